@@ -1,0 +1,177 @@
+#include "zqLexicon.h"
+
+#include "Conversions.h"
+#include "TextFile.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::uint8_t MarkBit = 0x80;
+constexpr char SentinelLetter = 127;
+
+// A regular file of that name; a folder, a device or a pipe is no lexicon file. A name with
+// a NUL in it would name another file than it says, so it names none.
+bool IsExistingFile(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return false;
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The 8 characters of line 1 that hold the capacity.
+constexpr int CapacityWidth = 8;
+
+} // namespace
+
+TCharSet LowerCaseLetters() {
+    TCharSet letters;
+    for (int c = 'a'; c <= 'z'; ++c)
+        letters.set(static_cast<std::size_t>(c));
+    return letters;
+}
+
+ELexCharSetError::ELexCharSetError() : ELexException("Lexicon Error : Char Set - Illegal Range") {}
+
+ELexArrayIndexBounds::ELexArrayIndexBounds()
+    : ELexArrayException("Lexicon Array : Index Out Of Bounds") {}
+
+TzqLexicon::TzqLexicon(TComponent* owner) : TComponent(owner) {
+    lexVersion_ = "Tallyquirk v1.01 beta";
+    charSet_ = LowerCaseLetters();
+    auto text = [](const ShortString& s) { return TPropertyValue(s.Str()); };
+    Publish(
+        "LexFileName", [this, text] { return text(lexFileName_); },
+        [this](const TPropertyValue& v) { SetLexFileName(PropertyText(v)); });
+    Publish(
+        "LexTitle", [this, text] { return text(lexTitle_); },
+        [this](const TPropertyValue& v) { SetLexTitle(PropertyText(v)); });
+    Publish(
+        "LexCopyright", [this, text] { return text(lexCopyright_); },
+        [this](const TPropertyValue& v) { SetLexCopyright(PropertyText(v)); });
+    Publish(
+        "LexVersion", [this, text] { return text(lexVersion_); },
+        [this](const TPropertyValue& v) { SetLexVersion(PropertyText(v)); });
+}
+
+TzqLexicon::~TzqLexicon() { FreeNodes(); }
+
+void TzqLexicon::SetLexFileName(const ShortString& name) {
+    if (!IsExistingFile(name.Str())) {
+        lexFileName_.Clear();
+        lexTitle_.Clear();
+        lexCopyright_.Clear();
+        return;
+    }
+    lexFileName_ = name;
+    LoadLexicon();
+}
+
+void TzqLexicon::SetCharSet(const TCharSet& s) {
+    if (s.test(0))
+        throw ELexCharSetError();
+    for (std::size_t code = 128; code < s.size(); ++code)
+        if (s.test(code))
+            throw ELexCharSetError();
+    charSet_ = s;
+}
+
+void TzqLexicon::LoadLexicon() {
+    TextFile file(lexFileName_.Str());
+    const std::int32_t capacity = StrToInt(file.ReadLine().Last(CapacityWidth).View());
+    try {
+        AllocNodes(capacity, file.RemainingBytes());
+        lexTitle_ = file.ReadLine();
+        lexCopyright_ = file.ReadLine();
+        ClearTree();
+        ReadBody(file);
+        file.Close();
+        LinkNodes();
+    } catch (...) {
+        // Half-read nodes have no links; an empty lexicon is the one consistent state left.
+        ClearTree();
+        FreeNodes();
+        throw;
+    }
+}
+
+void TzqLexicon::ReadBody(TextFile& file) {
+    std::int32_t depth = 0;
+    while (!file.Eof()) {
+        if (nodeCount_ == slots_)
+            throw ERangeError(); // more letters than the header's capacity
+        ++nodeCount_;
+        TLexNode& node = Node(nodeCount_);
+        node.Next = 0;
+        node.WordEnd = false;
+        const std::uint8_t byte = file.ReadByte();
+        node.Letter = static_cast<char>(byte & ~MarkBit);
+        if (byte & MarkBit) {
+            // A file that ends right after a marked letter yields the end mark's code as
+            // the depth; that node is then simply the last one.
+            depth = file.ReadByte();
+            if (depth == 1 && node.Letter != SentinelLetter) {
+                initials_.Append(node.Letter);
+                initialIndex_[static_cast<unsigned char>(node.Letter)] = nodeCount_;
+            }
+            // Every marked letter, the sentinel's too, begins a new word: the one before ends.
+            if (nodeCount_ > 1)
+                Node(nodeCount_ - 1).WordEnd = true;
+        } else {
+            ++depth;
+        }
+        node.Depth = CheckedByte(depth);
+    }
+}
+
+void TzqLexicon::LinkNodes() {
+    if (nodeCount_ == 0)
+        throw ERangeError(); // an empty body holds not even the sentinel
+
+    // One pass with a stack of the nodes still waiting for their Next. Their depths rise
+    // strictly from the bottom, so a node of depth d ends the wait of every waiting node of
+    // depth d or more, and the stack never holds more than one node per depth.
+    std::array<std::int32_t, 257> waiting{};
+    std::size_t top = 0;
+    for (std::int32_t k = 1; k < nodeCount_; ++k) {
+        const std::uint8_t depth = Node(k).Depth;
+        while (top > 0 && Node(waiting[top - 1]).Depth >= depth)
+            Node(waiting[--top]).Next = k;
+        waiting[top++] = k;
+    }
+    // Subtrees that run on to the last node end there.
+    while (top > 0)
+        Node(waiting[--top]).Next = nodeCount_;
+
+    TLexNode& last = Node(nodeCount_);
+    last.Next = 0;
+    last.WordEnd = false;
+}
+
+void TzqLexicon::AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes) {
+    if (capacity < 0)
+        throw ERangeError();
+    FreeNodes();
+    // Each node takes at least one byte of the body, so the rest of the file bounds the
+    // slots that can ever be filled, whatever the header claims.
+    const auto slots = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), bodyBytes));
+    nodes_.reset(new (std::nothrow) TLexNode[static_cast<std::size_t>(slots)]);
+    if (nodes_ == nullptr)
+        throw EOutOfMemory();
+    slots_ = slots;
+}
+
+void TzqLexicon::FreeNodes() noexcept {
+    nodes_.reset();
+    slots_ = 0;
+}
+
+void TzqLexicon::ClearTree() noexcept {
+    nodeCount_ = 0;
+    initials_.Clear();
+    initialIndex_.Fill(0);
+}

@@ -1,0 +1,124 @@
+// The lexicon component: one word list in memory as a tree of letters.
+#pragma once
+
+#include "Checked.h"
+#include "Component.h"
+#include "Exceptions.h"
+#include "ShortString.h"
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+
+class TextFile;
+
+// One node of the tree of letters, handed out by value.
+struct TLexNode {
+    // The first later node whose Depth is not greater than this one's: the first node after
+    // this node's subtree. 0 for the last node.
+    std::int32_t Next;
+    // The node's 7-bit letter code (the file's mark bit already cleared).
+    char Letter;
+    // The position of the letter in its word, 1 to 255.
+    std::uint8_t Depth;
+    // A word of Depth letters ends here.
+    bool WordEnd;
+};
+
+// A set of byte values: the characters that count as letters.
+using TCharSet = std::bitset<256>;
+
+// The letter set a to z, the one the program uses.
+TCharSet LowerCaseLetters();
+
+// Base of the letter-set errors.
+class ELexException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// SetCharSet was given a code outside 1 to 127.
+class ELexCharSetError : public ELexException {
+public:
+    ELexCharSetError();
+};
+
+// Base of the node-array errors.
+class ELexArrayException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// GetNode was asked for an index below 1 or above NodeCount.
+class ELexArrayIndexBounds : public ELexArrayException {
+public:
+    ELexArrayIndexBounds();
+};
+
+// Holds one lexicon file in memory: its nodes in pre-order, indexed from 1 and linked to the
+// first node after each subtree, with an index of the words' first letters.
+//
+// Writing LexFileName with the name of an existing file loads it and replaces the loaded
+// lexicon as a whole; a name that names no file clears the three texts and leaves the tree.
+// A load that fails in the header's first line (the file cannot be opened, or the capacity
+// is no integer) changes nothing but LexFileName. A load that fails later leaves an empty
+// lexicon (no nodes, no initials) with the texts as far as the load had read them.
+//
+// Published properties: LexFileName, LexTitle, LexCopyright, LexVersion.
+class TzqLexicon : public TComponent {
+public:
+    explicit TzqLexicon(TComponent* owner);
+    ~TzqLexicon() override;
+
+    const ShortString& LexFileName() const noexcept { return lexFileName_; }
+    void SetLexFileName(const ShortString& name);
+    const ShortString& LexTitle() const noexcept { return lexTitle_; }
+    void SetLexTitle(const ShortString& title) { lexTitle_ = title; }
+    const ShortString& LexCopyright() const noexcept { return lexCopyright_; }
+    void SetLexCopyright(const ShortString& copyright) { lexCopyright_ = copyright; }
+    const ShortString& LexVersion() const noexcept { return lexVersion_; }
+    void SetLexVersion(const ShortString& version) { lexVersion_ = version; }
+
+    // Number of nodes loaded, the sentinel included; 0 before the first load.
+    std::int32_t NodeCount() const noexcept { return nodeCount_; }
+
+    const TCharSet& CharSet() const noexcept { return charSet_; }
+    // Raises ELexCharSetError and keeps the old set when s holds 0 or a code above 127.
+    void SetCharSet(const TCharSet& s);
+
+    // A copy of node index, 1 <= index <= NodeCount(); otherwise ELexArrayIndexBounds.
+    TLexNode GetNode(std::int32_t index) const {
+        if (index < 1 || index > nodeCount_)
+            throw ELexArrayIndexBounds();
+        return nodes_[static_cast<std::size_t>(index - 1)];
+    }
+
+    // The index of the depth-1 node of letter c, 0 when no word begins with c. A code
+    // outside 1 to 127 raises ERangeError.
+    std::int32_t InitialNode(char c) const {
+        return initialIndex_[static_cast<unsigned char>(c)];
+    }
+
+    // The first letters of the words, in file order.
+    const ShortString& Initials() const noexcept { return initials_; }
+
+private:
+    void LoadLexicon();
+    void ReadBody(TextFile& file);
+    void LinkNodes();
+    void AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes);
+    void FreeNodes() noexcept;
+    void ClearTree() noexcept;
+    TLexNode& Node(std::int32_t index) { return nodes_[static_cast<std::size_t>(index - 1)]; }
+
+    std::unique_ptr<TLexNode[]> nodes_;
+    std::int32_t slots_ = 0;
+    ShortString initials_;
+    CheckedArray<std::int32_t, 1, 127> initialIndex_;
+    ShortString lexFileName_;
+    ShortString lexTitle_;
+    ShortString lexCopyright_;
+    std::int32_t nodeCount_ = 0;
+    TCharSet charSet_;
+    ShortString lexVersion_;
+};

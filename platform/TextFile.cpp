@@ -1,0 +1,70 @@
+#include "TextFile.h"
+
+#include "Exceptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 256 * 1024;
+
+} // namespace
+
+TextFile::TextFile(const std::string& path) {
+    do
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0)
+        throw EInOutError::FromErrno(errno);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        Close();
+        throw EInOutError::FromErrno(error);
+    }
+    size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    buffer_ = std::make_unique<std::uint8_t[]>(BufferSize);
+    pos_ = end_ = buffer_.get();
+}
+
+TextFile::~TextFile() { Close(); }
+
+void TextFile::Close() noexcept {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void TextFile::Refill() {
+    if (fd_ < 0)
+        return;
+    ssize_t got = 0;
+    do
+        got = ::read(fd_, buffer_.get(), BufferSize);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw EInOutError::FromErrno(errno);
+    pos_ = buffer_.get();
+    end_ = pos_ + got;
+}
+
+ShortString TextFile::ReadLine() {
+    ShortString line;
+    while (!Eof()) {
+        const std::uint8_t c = ReadByte();
+        if (c == CR) {
+            if (!Eof() && *pos_ == LF)
+                ReadByte();
+            break;
+        }
+        line.Append(static_cast<char>(c));
+    }
+    return line;
+}
+
+std::uint64_t TextFile::RemainingBytes() const noexcept {
+    return size_ > consumed_ ? size_ - consumed_ : 0;
+}

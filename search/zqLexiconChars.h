@@ -1,0 +1,50 @@
+// The rack: the letters of a search text, lent to one depth of the tree at a time.
+#pragma once
+
+#include "Checked.h"
+#include "ShortString.h"
+
+#include <cstdint>
+
+class TzqLexicon;
+
+// Prepares a search text for the rack search and, during the walk, lends each letter of the
+// rack to at most one depth of the tree at a time.
+//
+// Calling order: SetRack, then ClearUsage, then TryClaim for the nodes in the order of a
+// pre-order walk, each first letter's walk beginning at depth 1. Nothing here fails.
+class TzqLexiconChars {
+public:
+    // The lexicon's CharSet decides what is a letter; it is read, never owned.
+    explicit TzqLexiconChars(TzqLexicon* lexicon);
+
+    // The text last given to SetRack, unchanged.
+    const ShortString& Rack() const noexcept { return rack_; }
+    char Wildcard() const noexcept { return wildcard_; }
+    void SetWildcard(char wildcard) noexcept { wildcard_ = wildcard; }
+    TzqLexicon* Lexicon() const noexcept { return lexicon_; }
+    void SetLexicon(TzqLexicon* lexicon) noexcept { lexicon_ = lexicon; }
+    // The letters of Rack that are in the letter set, in ascending byte order.
+    const ShortString& Letters() const noexcept { return letters_; }
+    // Letters, each once.
+    const ShortString& Distinct() const noexcept { return distinct_; }
+    // The depth that holds position i of Letters, 0 when it is free; i from 1 to 255.
+    std::int32_t UsedAt(int i) const { return usedAt_[i]; }
+
+    // Stores text and rebuilds Letters and Distinct; the claims stay as they are.
+    // Example: "Zoo 7?" gives Letters "oo" and Distinct "o".
+    void SetRack(const ShortString& text);
+    // Frees every position of Letters.
+    void ClearUsage();
+    // Releases the claims of depth and deeper, then claims the lowest free position holding
+    // letter for depth. True when one was claimed.
+    bool TryClaim(char letter, std::int32_t depth);
+
+private:
+    ShortString rack_;
+    char wildcard_ = '?';
+    TzqLexicon* lexicon_;
+    ShortString letters_;
+    ShortString distinct_;
+    CheckedArray<std::int32_t, 1, 255> usedAt_;
+};

@@ -1,0 +1,67 @@
+// Reading text files: line ends, the end mark and read errors.
+#include "TextFile.h"
+
+#include "Exceptions.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadLines(TextFile& file, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(file.ReadLine().Str());
+    return lines;
+}
+
+TEST(TextFile, LinesEndWithCrLfOrALoneCr) {
+    TempDir dir;
+    TextFile file(dir.Write("f", "one\r\ntwo\rthree\nstill three\r\n\r\nrest"));
+    EXPECT_EQ(ReadLines(file, 4), (std::vector<std::string>{"one", "two", "three\nstill three", ""}));
+    EXPECT_EQ(file.ReadByte(), 'r');
+}
+
+TEST(TextFile, TheEndMarkEndsTheFileAnywhere) {
+    TempDir dir;
+    TextFile file(dir.Write("f", "line\x1A" "after\r\n"));
+    EXPECT_EQ(file.ReadLine().View(), "line");
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(file.ReadByte(), 0x1A); // reading at the end gives the mark and stays there
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(file.ReadLine().View(), "");
+}
+
+TEST(TextFile, LongLinesYieldTheirFirst255Characters) {
+    TempDir dir;
+    TextFile file(dir.Write("f", std::string(300, 'a') + "\r\nnext\r\n"));
+    EXPECT_EQ(file.ReadLine().View(), std::string(255, 'a'));
+    EXPECT_EQ(file.ReadLine().View(), "next");
+}
+
+TEST(TextFile, BodyBytesAreReadAsTheyStand) {
+    TempDir dir;
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        if (c != 0x1A)
+            bytes.push_back(static_cast<char>(c));
+    TextFile file(dir.Write("f", bytes));
+    for (char expected : bytes)
+        ASSERT_EQ(file.ReadByte(), static_cast<unsigned char>(expected));
+    EXPECT_TRUE(file.Eof());
+}
+
+TEST(TextFile, AMissingFileIsFileNotFound) {
+    TempDir dir;
+    try {
+        TextFile file(dir.Path() + "/missing");
+        FAIL();
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 2);
+        EXPECT_EQ(error.Message(), "File not found");
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// glyphory-find: the word search from the command line, on the program's own engine.
+#include "FindOptions.h"
+
+#include "AppPath.h"
+#include "zqLexicon.h"
+#include "zqLexiconAnagram.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "glyphory-find: %s\n", message.c_str());
+    return ExitFailure;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The order in which the window lists rack words: by length, then alphabetically.
+bool ShorterOrBefore(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::string Listing(const FindOptions& options, std::vector<std::string> words, bool pattern) {
+    std::string out;
+    if (options.treeOrder) {
+        for (const std::string& word : words)
+            out.append(word).push_back('\n');
+        return out;
+    }
+    if (pattern) {
+        std::sort(words.begin(), words.end());
+    } else {
+        std::erase_if(words, [&](const std::string& w) {
+            return w.size() < static_cast<std::size_t>(options.minLength);
+        });
+        std::sort(words.begin(), words.end(), ShorterOrBefore);
+    }
+    for (const std::string& word : words) {
+        if (options.lengths && !pattern) {
+            char length[8];
+            std::snprintf(length, sizeof length, "%2d\t", static_cast<int>(word.size()));
+            out.append(length);
+        }
+        out.append(word).push_back('\n');
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string usageError;
+    const auto options = ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
+    if (!options) {
+        std::fprintf(stderr, "glyphory-find: %s\n%s", usageError.c_str(), FindUsage);
+        return ExitUsage;
+    }
+    if (options->help) {
+        std::fputs(FindUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("glyphory-find " GLYPHORY_VERSION);
+        return 0;
+    }
+
+    const std::string path = options->lexicon.empty() ? ExecutableDir() + "OSPD.lex" : options->lexicon;
+    // The engine takes a missing file for "no lexicon" without a word; here that is a fault.
+    if (!IsRegularFile(path))
+        return Fail("lexicon '" + path + "' not found");
+    if (path.size() > static_cast<std::size_t>(ShortString::MaxLength))
+        return Fail("lexicon path '" + path + "' is longer than 255 characters");
+
+    TzqLexicon lexicon(nullptr);
+    TzqLexiconAnagram search(nullptr);
+    try {
+        lexicon.SetLexFileName(path);
+    } catch (const Exception& error) {
+        return Fail("cannot load lexicon '" + path + "': " + error.Message());
+    }
+    search.SetLexicon(&lexicon);
+    search.SetWildcard('?');
+
+    const ShortString text(options->text);
+    try {
+        search.Solve(text);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s\n", error.Message().c_str());
+        return ExitFailure;
+    }
+
+    const std::string out = Listing(*options, search.Words(), text.Contains('?'));
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the words");
+    return 0;
+}
