@@ -1,5 +1,6 @@
 #include "TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,4 +41,46 @@ std::string LexiconBytes(int capacity, std::string_view body, std::string_view t
     std::string bytes = line1;
     bytes.append(title).append("\r\n").append(copyright).append("\r\n").append(body);
     return bytes;
+}
+
+namespace {
+
+std::vector<std::string> SortedUnique(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return words;
+}
+
+std::size_t SharedPrefix(const std::string& a, const std::string& b) {
+    std::size_t p = 0;
+    while (p < a.size() && p < b.size() && a[p] == b[p])
+        ++p;
+    return p;
+}
+
+} // namespace
+
+std::string LexiconBody(std::vector<std::string> words) {
+    words = SortedUnique(std::move(words));
+    std::string body;
+    std::string previous;
+    for (const std::string& word : words) {
+        const std::size_t p = SharedPrefix(previous, word);
+        body.push_back(static_cast<char>(static_cast<unsigned char>(word[p]) | 0x80));
+        body.push_back(static_cast<char>(p + 1));
+        body.append(word, p + 1);
+        previous = word;
+    }
+    return body + "\xFF\x01";
+}
+
+int LetterCount(const std::vector<std::string>& words) {
+    const std::vector<std::string> sorted = SortedUnique(words);
+    std::size_t letters = 1; // the sentinel
+    std::string previous;
+    for (const std::string& word : sorted) {
+        letters += word.size() - SharedPrefix(previous, word);
+        previous = word;
+    }
+    return static_cast<int>(letters);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempDir {
 public:
@@ -25,3 +26,9 @@ private:
 // rights notice, each ending with CR LF, then the body bytes as given.
 std::string LexiconBytes(int capacity, std::string_view body, std::string_view title = "Title",
                          std::string_view copyright = "Rights");
+
+// The body of a lexicon file for words given in any order, duplicates dropped: the words
+// sorted by byte, each written as its marked first own letter, its depth and its plain
+// letters, then the sentinel. The capacity is the body's letter count; see LetterCount.
+std::string LexiconBody(std::vector<std::string> words);
+int LetterCount(const std::vector<std::string>& words);
