@@ -57,7 +57,9 @@ TzqLexicon::TzqLexicon(TComponent* owner) : TComponent(owner) {
         [this](const TPropertyValue& v) { SetLexVersion(PropertyText(v)); });
 }
 
-TzqLexicon::~TzqLexicon() { FreeNodes(); }
+TzqLexicon::~TzqLexicon() {
+    FreeNodes();
+}
 
 void TzqLexicon::SetLexFileName(const ShortString& name) {
     if (!IsExistingFile(name.Str())) {
@@ -88,8 +90,6 @@ void TzqLexicon::LoadLexicon() {
         lexCopyright_ = file.ReadLine();
         ClearTree();
         ReadBody(file);
-        file.Close();
-        LinkNodes();
     } catch (...) {
         // Half-read nodes have no links; an empty lexicon is the one consistent state left.
         ClearTree();
@@ -99,54 +99,60 @@ void TzqLexicon::LoadLexicon() {
 }
 
 void TzqLexicon::ReadBody(TextFile& file) {
+    // Every node takes one or two bytes, so twice the slots and one more byte tell whether
+    // the body fits: anything past that is a letter that has no slot.
+    const std::string body = file.ReadBytes(2 * static_cast<std::uint64_t>(slots_) + 2);
+    const auto* byte = reinterpret_cast<const std::uint8_t*>(body.data());
+    const auto* const end = byte + body.size();
+
+    // The loop works on locals: the node stores would otherwise make the compiler reload
+    // every member on each byte.
+    TLexNode* const nodes = nodes_.get(); // nodes[k - 1] is node k
+    const std::int32_t slots = slots_;
+    std::int32_t count = 0;
     std::int32_t depth = 0;
-    while (!file.Eof()) {
-        if (nodeCount_ == slots_)
+    NextLinks links;
+    while (byte != end) {
+        if (count == slots)
             throw ERangeError(); // more letters than the header's capacity
-        ++nodeCount_;
-        TLexNode& node = Node(nodeCount_);
-        node.Next = 0;
-        node.WordEnd = false;
-        const std::uint8_t byte = file.ReadByte();
-        node.Letter = static_cast<char>(byte & ~MarkBit);
-        if (byte & MarkBit) {
+        const std::uint8_t code = *byte++;
+        const auto letter = static_cast<char>(code & ~MarkBit);
+        if (code & MarkBit) {
             // A file that ends right after a marked letter yields the end mark's code as
             // the depth; that node is then simply the last one.
-            depth = file.ReadByte();
-            if (depth == 1 && node.Letter != SentinelLetter) {
-                initials_.Append(node.Letter);
-                initialIndex_[static_cast<unsigned char>(node.Letter)] = nodeCount_;
+            depth = byte != end ? *byte++ : TextFile::EndMark;
+            if (depth == 1 && letter != SentinelLetter) {
+                initials_.Append(letter);
+                initialIndex_[static_cast<unsigned char>(letter)] = count + 1;
             }
             // Every marked letter, the sentinel's too, begins a new word: the one before ends.
-            if (nodeCount_ > 1)
-                Node(nodeCount_ - 1).WordEnd = true;
+            if (count > 0)
+                nodes[count - 1].WordEnd = true;
         } else {
             ++depth;
         }
-        node.Depth = CheckedByte(depth);
+        const std::uint8_t nodeDepth = CheckedByte(depth);
+        nodes[count++] = TLexNode{0, letter, nodeDepth, false};
+        links.Add(nodes, count, nodeDepth);
     }
+    nodeCount_ = count;
+    if (count == 0)
+        throw ERangeError(); // an empty body holds not even the sentinel
+    links.Finish(nodes, count);
 }
 
-void TzqLexicon::LinkNodes() {
-    if (nodeCount_ == 0)
-        throw ERangeError(); // an empty body holds not even the sentinel
+void TzqLexicon::NextLinks::Add(TLexNode* nodes, std::int32_t index, std::uint8_t depth) {
+    while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
+        nodes[waiting[--waitingCount] - 1].Next = index;
+    waiting[waitingCount] = index;
+    waitingDepth[waitingCount++] = depth;
+}
 
-    // One pass with a stack of the nodes still waiting for their Next. Their depths rise
-    // strictly from the bottom, so a node of depth d ends the wait of every waiting node of
-    // depth d or more, and the stack never holds more than one node per depth.
-    std::array<std::int32_t, 257> waiting{};
-    std::size_t top = 0;
-    for (std::int32_t k = 1; k < nodeCount_; ++k) {
-        const std::uint8_t depth = Node(k).Depth;
-        while (top > 0 && Node(waiting[top - 1]).Depth >= depth)
-            Node(waiting[--top]).Next = k;
-        waiting[top++] = k;
-    }
-    // Subtrees that run on to the last node end there.
-    while (top > 0)
-        Node(waiting[--top]).Next = nodeCount_;
-
-    TLexNode& last = Node(nodeCount_);
+void TzqLexicon::NextLinks::Finish(TLexNode* nodes, std::int32_t count) {
+    // Subtrees that run on to the last node end there; the last node links nowhere.
+    while (waitingCount > 0)
+        nodes[waiting[--waitingCount] - 1].Next = count;
+    TLexNode& last = nodes[count - 1];
     last.Next = 0;
     last.WordEnd = false;
 }

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ShortString.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -95,9 +96,7 @@ public:
 
     // The index of the depth-1 node of letter c, 0 when no word begins with c. A code
     // outside 1 to 127 raises ERangeError.
-    std::int32_t InitialNode(char c) const {
-        return initialIndex_[static_cast<unsigned char>(c)];
-    }
+    std::int32_t InitialNode(char c) const { return initialIndex_[static_cast<unsigned char>(c)]; }
 
     // The first letters of the words, in file order.
     const ShortString& Initials() const noexcept { return initials_; }
@@ -105,11 +104,23 @@ public:
 private:
     void LoadLexicon();
     void ReadBody(TextFile& file);
-    void LinkNodes();
     void AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes);
     void FreeNodes() noexcept;
     void ClearTree() noexcept;
     TLexNode& Node(std::int32_t index) { return nodes_[static_cast<std::size_t>(index - 1)]; }
+
+    // Links each node to the first later node that is no deeper, in the pass that reads
+    // the nodes. The nodes still waiting for their link have strictly rising depths, so a
+    // new node ends the wait of those at its depth or deeper, and no more than one node per
+    // depth (0 to 255) ever waits.
+    struct NextLinks {
+        void Add(TLexNode* nodes, std::int32_t index, std::uint8_t depth);
+        void Finish(TLexNode* nodes, std::int32_t count);
+
+        std::array<std::int32_t, 256> waiting;
+        std::array<std::uint8_t, 256> waitingDepth;
+        std::size_t waitingCount = 0;
+    };
 
     std::unique_ptr<TLexNode[]> nodes_;
     std::int32_t slots_ = 0;

@@ -30,8 +30,7 @@ inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
 
 // A fixed array indexed from Low to High; any other index raises ERangeError.
 // Every element starts value-initialised (zero for numbers).
-template <class T, int Low, int High>
-class CheckedArray {
+template <class T, int Low, int High> class CheckedArray {
 public:
     static_assert(Low <= High);
 

@@ -11,7 +11,9 @@ void Erase(std::vector<TComponent*>& list, TComponent* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-[[noreturn]] void InvalidValue() { throw Exception("Invalid property value"); }
+[[noreturn]] void InvalidValue() {
+    throw Exception("Invalid property value");
+}
 
 } // namespace
 
@@ -84,7 +86,9 @@ void TComponent::Insert(TComponent* component) {
     Notification(component, TOperation::opInsert);
 }
 
-void TComponent::Remove(TComponent* component) { Erase(components_, component); }
+void TComponent::Remove(TComponent* component) {
+    Erase(components_, component);
+}
 
 void TComponent::Publish(std::string name, std::function<TPropertyValue()> read,
                          std::function<void(const TPropertyValue&)> write) {

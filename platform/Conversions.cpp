@@ -25,8 +25,9 @@ std::int32_t StrToInt(std::string_view text) {
 
     // Accumulate in 64 bits so that the 32-bit limit is tested, not wrapped over.
     long long value = 0;
-    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<std::int32_t>::min())
-                                     : std::numeric_limits<std::int32_t>::max();
+    const long long limit = negative
+                                ? -static_cast<long long>(std::numeric_limits<std::int32_t>::min())
+                                : std::numeric_limits<std::int32_t>::max();
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (c < '0' || c > '9')

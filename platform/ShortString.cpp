@@ -9,8 +9,8 @@ ShortString::ShortString(std::string_view text) {
     std::copy_n(text.data(), length_, chars_.data());
 }
 
-char ShortString::operator[](long long index) const {
-    return chars_[static_cast<std::size_t>(RangeChecked(index, 1, length_) - 1)];
+void ShortString::ThrowRangeError() {
+    throw ERangeError();
 }
 
 bool ShortString::Append(char c) noexcept {

@@ -22,7 +22,11 @@ public:
     bool Empty() const noexcept { return length_ == 0; }
 
     // Character i, 1 <= i <= Length(); any other index raises ERangeError.
-    char operator[](long long index) const;
+    char operator[](long long index) const {
+        if (index < 1 || index > length_)
+            ThrowRangeError();
+        return chars_[static_cast<std::size_t>(index - 1)];
+    }
 
     // Appends c; gives false (and drops c) when the text is already full.
     bool Append(char c) noexcept;
@@ -43,6 +47,8 @@ public:
     }
 
 private:
+    [[noreturn]] static void ThrowRangeError();
+
     std::uint8_t length_ = 0;
     std::array<char, MaxLength> chars_{};
 };

@@ -2,7 +2,9 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +32,9 @@ TextFile::TextFile(const std::string& path) {
     pos_ = end_ = buffer_.get();
 }
 
-TextFile::~TextFile() { Close(); }
+TextFile::~TextFile() {
+    Close();
+}
 
 void TextFile::Close() noexcept {
     if (fd_ >= 0)
@@ -63,6 +67,24 @@ ShortString TextFile::ReadLine() {
         line.Append(static_cast<char>(c));
     }
     return line;
+}
+
+std::string TextFile::ReadBytes(std::uint64_t maxBytes) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(maxBytes, RemainingBytes())));
+    while (bytes.size() < maxBytes && !Eof()) {
+        const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(end_ - pos_), maxBytes - bytes.size()));
+        const void* mark = std::memchr(pos_, EndMark, available);
+        const std::size_t take =
+            mark != nullptr
+                ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - pos_)
+                : available;
+        bytes.append(reinterpret_cast<const char*>(pos_), take);
+        pos_ += take;
+        consumed_ += take;
+    }
+    return bytes;
 }
 
 std::uint64_t TextFile::RemainingBytes() const noexcept {

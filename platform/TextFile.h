@@ -38,6 +38,9 @@ public:
     // characters and the rest of it is skipped. Consumes the line end.
     ShortString ReadLine();
 
+    // Up to maxBytes of the bytes that follow, as they stand, stopping before the end mark.
+    std::string ReadBytes(std::uint64_t maxBytes);
+
     // An upper bound of the bytes still to be read, from the file's size when opened.
     std::uint64_t RemainingBytes() const noexcept;
 

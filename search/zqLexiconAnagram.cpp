@@ -42,9 +42,13 @@ TzqLexiconChars& TzqLexiconAnagram::Rack() const {
     return *chars_;
 }
 
-char TzqLexiconAnagram::Wildcard() const { return Rack().Wildcard(); }
+char TzqLexiconAnagram::Wildcard() const {
+    return Rack().Wildcard();
+}
 
-void TzqLexiconAnagram::SetWildcard(char wildcard) { Rack().SetWildcard(wildcard); }
+void TzqLexiconAnagram::SetWildcard(char wildcard) {
+    Rack().SetWildcard(wildcard);
+}
 
 void TzqLexiconAnagram::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);

@@ -24,26 +24,81 @@ void TzqLexiconChars::SetRack(const ShortString& text) {
     for (int i = 1; i <= letters_.Length(); ++i)
         if (i == 1 || letters_[i] != letters_[i - 1])
             distinct_.Append(letters_[i]);
+
+    IndexLetters();
+}
+
+void TzqLexiconChars::IndexLetters() {
+    runStart_.fill(0);
+    runEnd_.fill(0);
+    const int n = letters_.Length();
+    for (int i = n - 1; i >= 0; --i) {
+        const auto code = static_cast<unsigned char>(letters_.begin()[i]);
+        if (runEnd_[code] == 0)
+            runEnd_[code] = static_cast<std::uint8_t>(i + 1);
+        runStart_[code] = static_cast<std::uint8_t>(i);
+    }
+    // Claims left from before stay where they are; bound the deepest of those now in reach.
+    // Such leftovers may hold one depth twice, so releases go position by position until
+    // the next ClearUsage.
+    deepestClaim_ = 0;
+    oneClaimPerDepth_ = true;
+    for (int i = 1; i <= n; ++i) {
+        deepestClaim_ = std::max<std::int64_t>(deepestClaim_, usedAt_[i]);
+        oneClaimPerDepth_ = oneClaimPerDepth_ && usedAt_[i] == 0;
+    }
 }
 
 void TzqLexiconChars::ClearUsage() {
     for (int i = 1; i <= rack_.Length(); ++i)
         usedAt_[i] = 0;
+    deepestClaim_ = 0;
+    oneClaimPerDepth_ = true;
 }
 
 bool TzqLexiconChars::TryClaim(char letter, std::int32_t depth) {
-    bool claimed = false;
-    const int n = letters_.Length();
-    for (int i = 1; i <= n; ++i) {
-        std::int32_t& used = usedAt_[i];
-        // Release first: a letter held by the previous node at this depth, or by anything
-        // deeper, is free again for this node.
-        if (used >= depth)
-            used = 0;
-        if (!claimed && used == 0 && letters_[i] == letter) {
-            used = depth;
-            claimed = true;
+    // Release: a letter held by the previous node at this depth, or by anything deeper, is
+    // free again for this node. Releasing every position before claiming the lowest free
+    // one gives the same claims as doing both position by position.
+    if (deepestClaim_ >= depth) {
+        Release(depth);
+        deepestClaim_ = static_cast<std::int64_t>(depth) - 1;
+    }
+    // Letters is sorted, so the positions holding the letter are one run.
+    std::int32_t* const used = &usedAt_[1];
+    const auto code = static_cast<unsigned char>(letter);
+    for (int i = runStart_[code]; i < runEnd_[code]; ++i) {
+        if (used[i] == 0) {
+            used[i] = depth;
+            Claimed(i, depth);
+            return true;
         }
     }
-    return claimed;
+    return false;
+}
+
+void TzqLexiconChars::Release(std::int32_t depth) {
+    // Positions 0 to n - 1 of used are positions 1 to n of Letters, always in range.
+    std::int32_t* const used = &usedAt_[1];
+    if (oneClaimPerDepth_ && depth >= 1) {
+        // Only the claims of depth to deepestClaim_ can be held, each at its own position.
+        for (auto held = deepestClaim_; held >= depth; --held) {
+            const std::uint8_t at = claimedAt_[static_cast<std::size_t>(held)];
+            if (used[at] == held)
+                used[at] = 0;
+        }
+        return;
+    }
+    const int n = letters_.Length();
+    for (int i = 0; i < n; ++i)
+        if (used[i] >= depth)
+            used[i] = 0;
+}
+
+void TzqLexiconChars::Claimed(int at, std::int32_t depth) {
+    deepestClaim_ = std::max<std::int64_t>(deepestClaim_, depth);
+    if (depth >= 1 && depth <= ShortString::MaxLength)
+        claimedAt_[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(at);
+    else if (depth != 0)
+        oneClaimPerDepth_ = false;
 }

@@ -4,6 +4,7 @@
 #include "Checked.h"
 #include "ShortString.h"
 
+#include <array>
 #include <cstdint>
 
 class TzqLexicon;
@@ -41,10 +42,24 @@ public:
     bool TryClaim(char letter, std::int32_t depth);
 
 private:
+    void IndexLetters();
+    void Release(std::int32_t depth);
+    void Claimed(int at, std::int32_t depth);
+
     ShortString rack_;
     char wildcard_ = '?';
     TzqLexicon* lexicon_;
     ShortString letters_;
     ShortString distinct_;
     CheckedArray<std::int32_t, 1, 255> usedAt_;
+    // Where each letter's run of positions in Letters begins and ends (0-based, end
+    // exclusive); empty for letters that the rack does not hold.
+    std::array<std::uint8_t, 256> runStart_{};
+    std::array<std::uint8_t, 256> runEnd_{};
+    // No position of Letters holds a depth above this one.
+    std::int64_t deepestClaim_ = 0;
+    // While every held depth is held by one position only (always, from ClearUsage on, for
+    // depths 1 to 255), claimedAt_[d] is the 0-based position that claimed depth d last.
+    bool oneClaimPerDepth_ = true;
+    std::array<std::uint8_t, 256> claimedAt_{};
 };

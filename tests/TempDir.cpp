@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glyphory-test.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "glyphory-test.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;

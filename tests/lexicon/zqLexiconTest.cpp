@@ -73,7 +73,8 @@ TEST_F(LexiconTest, NewComponentIsEmptyWithDefaults) {
 }
 
 TEST_F(LexiconTest, LoadsTheExampleIntoItsTable) {
-    const std::string path = WriteLexicon(LexiconBytes(6, ExampleBody, "Example words", "(c) nobody"));
+    const std::string path =
+        WriteLexicon(LexiconBytes(6, ExampleBody, "Example words", "(c) nobody"));
     lex->SetLexFileName(path);
     EXPECT_EQ(lex->LexFileName().View(), path);
     EXPECT_EQ(lex->LexTitle().View(), "Example words");
@@ -95,9 +96,11 @@ TEST_F(LexiconTest, HeaderVariantsLoadAlike) {
         {"short line 1 taken whole", "6\r\nT\r\nR\r\n" + ExampleBody},
         {"blank padding and a sign", "WordCount:      +6\r\nT\r\nR\r\n" + ExampleBody},
         {"spare capacity", LexiconBytes(99999999, ExampleBody)},
-        {"end mark after the sentinel", LexiconBytes(6, ExampleBody + "\x1A" "garbage")},
-        {"300-character line 1: characters 248 to 255 count",
-         std::string(247, 'x') + "00000006" + std::string(45, 'y') + "\r\nT\r\nR\r\n" + ExampleBody},
+        {"end mark after the sentinel", LexiconBytes(6, ExampleBody + "\x1A"
+                                                                      "garbage")},
+        {"300-character line 1: characters 248 to 255 count", std::string(247, 'x') + "00000006" +
+                                                                  std::string(45, 'y') +
+                                                                  "\r\nT\r\nR\r\n" + ExampleBody},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -127,7 +130,10 @@ TEST_F(LexiconTest, LfAloneDoesNotEndAHeaderLine) {
 
 TEST_F(LexiconTest, DepthBytesOfLineEndCodesAreOrdinaryDepths) {
     // a x13, then a x12 + b (depth byte 13, a CR), then a x9 + b (depth byte 10, an LF).
-    const std::string body = "\xE1\x01" + std::string(12, 'a') + "\xE2\x0D" "\xE2\x0A" "\xFF\x01";
+    const std::string body = "\xE1\x01" + std::string(12, 'a') +
+                             "\xE2\x0D"
+                             "\xE2\x0A"
+                             "\xFF\x01";
     lex->SetLexFileName(WriteLexicon(LexiconBytes(16, body)));
     ASSERT_EQ(lex->NodeCount(), 16);
     EXPECT_EQ(lex->GetNode(14).Depth, 13);
@@ -148,17 +154,24 @@ TEST_F(LexiconTest, SentinelOnlyIsALexiconWithoutWords) {
 
 TEST_F(LexiconTest, EndMarkInsideTheBodyEndsIt) {
     // ab, then the end mark before abc: b is last, so it gets Next 0 and no word end.
-    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01" "b" "\x1A" "\xE3\x03"))));
+    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01"
+                                                                 "b"
+                                                                 "\x1A"
+                                                                 "\xE3\x03"))));
     ExpectNodes({{'a', 1, false, 2}, {'b', 2, false, 0}});
 }
 
 TEST_F(LexiconTest, BodyWithoutSentinelLoadsWithItsLastNodeOpen) {
-    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01" "b" "\xE3\x03"))));
+    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01"
+                                                                 "b"
+                                                                 "\xE3\x03"))));
     ExpectNodes({{'a', 1, false, 3}, {'b', 2, true, 3}, {'c', 3, false, 0}});
 }
 
 TEST_F(LexiconTest, FileEndingAfterAMarkedLetterTakesTheEndMarkAsDepth) {
-    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01" "b" "\xE3"))));
+    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, std::string("\xE1\x01"
+                                                                 "b"
+                                                                 "\xE3"))));
     ExpectNodes({{'a', 1, false, 3}, {'b', 2, true, 3}, {'c', 26, false, 0}});
 }
 
@@ -224,7 +237,11 @@ TEST_F(LexiconTest, MissingNameClearsTheTextsAndKeepsTheTree) {
 TEST_F(LexiconTest, EachLoadReplacesTheWholeLexicon) {
     const std::string path = WriteLexicon(LexiconBytes(6, ExampleBody, "First"));
     lex->SetLexFileName(path);
-    dir.Write("test.lex", LexiconBytes(3, "\xE3\x01" "d" "\xFF\x01", "Second"));
+    dir.Write("test.lex", LexiconBytes(3,
+                                       "\xE3\x01"
+                                       "d"
+                                       "\xFF\x01",
+                                       "Second"));
     lex->SetLexFileName(path); // the same name loads again
     EXPECT_EQ(lex->LexTitle().View(), "Second");
     ExpectNodes({{'c', 1, false, 3}, {'d', 2, true, 3}, {127, 1, false, 0}});
@@ -255,16 +272,18 @@ TEST_F(LexiconTest, BadFilesFailWithTheirMessages) {
         {"header only, no line 3", "WordCount:00000006\r\nT\r\n", "Range check error", false},
         {"capacity below the letters", LexiconBytes(5, ExampleBody), "Range check error", false},
         {"capacity 0", LexiconBytes(0, ExampleBody), "Range check error", false},
-        {"negative capacity", "WordCount:-0000006\r\nT\r\nR\r\n" + ExampleBody,
-         "Range check error", false},
+        {"negative capacity", "WordCount:-0000006\r\nT\r\nR\r\n" + ExampleBody, "Range check error",
+         false},
         {"marked letter 0 at depth 1", LexiconBytes(6, std::string("\x80\x01\xFF\x01", 4)),
          "Range check error", false},
-        {"a word of 256 letters", LexiconBytes(300, "\xE1\x01" + std::string(255, 'a') + "\xFF\x01"),
-         "Range check error", false},
+        {"a word of 256 letters",
+         LexiconBytes(300, "\xE1\x01" + std::string(255, 'a') + "\xFF\x01"), "Range check error",
+         false},
     };
     for (const BadFile& row : rows) {
         SCOPED_TRACE(row.why);
-        lex->SetLexFileName(WriteLexicon(LexiconBytes(6, ExampleBody, "Earlier", "Rights"), "good.lex"));
+        lex->SetLexFileName(
+            WriteLexicon(LexiconBytes(6, ExampleBody, "Earlier", "Rights"), "good.lex"));
         const std::string path = WriteLexicon(row.bytes, "bad.lex");
         try {
             lex->SetLexFileName(path);
@@ -289,7 +308,8 @@ TEST_F(LexiconTest, AFailedBodyKeepsTheTextsItRead) {
     EXPECT_EQ(lex->LexTitle().View(), "New");
     EXPECT_EQ(lex->LexCopyright().View(), "Fresh");
     // A negative capacity is refused before the texts are read.
-    EXPECT_THROW(lex->SetLexFileName(WriteLexicon("-1\r\nNewer\r\nR\r\n" + ExampleBody)), ERangeError);
+    EXPECT_THROW(lex->SetLexFileName(WriteLexicon("-1\r\nNewer\r\nR\r\n" + ExampleBody)),
+                 ERangeError);
     EXPECT_EQ(lex->LexTitle().View(), "New");
 }
 
@@ -312,6 +332,21 @@ TEST_F(LexiconTest, UnreadableFileRaisesTheInputOutputError) {
         EXPECT_EQ(error.ErrorCode(), 5);
         EXPECT_EQ(error.Message(), "File access denied");
     }
+}
+
+TEST_F(LexiconTest, AFailedReadRaisesTheInputOutputErrorAndKeepsTheLexicon) {
+    // A regular file by its mode whose first read fails: nothing mapped at address 0.
+    const std::string path = "/proc/self/mem";
+    lex->SetLexFileName(WriteLexicon(LexiconBytes(6, ExampleBody)));
+    try {
+        lex->SetLexFileName(path);
+        FAIL();
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 30);
+        EXPECT_EQ(error.Message(), "I/O error 30");
+    }
+    EXPECT_EQ(lex->LexFileName().View(), path);
+    ExpectNodes(ExampleNodes);
 }
 
 TEST_F(LexiconTest, PublishesItsTextsByName) {

@@ -37,7 +37,8 @@ TEST(Component, TheOwnerFreesItsComponentsLastFirst) {
         new Probe(&owner, log, "second");
         EXPECT_EQ(owner.ComponentCount(), 2);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"destroy second", "first hears second go", "destroy first"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy second", "first hears second go",
+                                             "destroy first"}));
 }
 
 TEST(Component, AComponentFreedAloneLeavesItsOwnerAndIsAnnounced) {

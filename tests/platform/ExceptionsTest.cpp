@@ -9,9 +9,15 @@ namespace {
 
 TEST(EInOutError, TextsForTheKnownCodes) {
     const std::pair<int, const char*> rows[] = {
-        {2, "File not found"},           {3, "Invalid filename"},   {4, "Too many open files"},
-        {5, "File access denied"},       {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"},  {30, "I/O error 30"},      {1, "I/O error 1"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {30, "I/O error 30"},
+        {1, "I/O error 1"},
     };
     for (const auto& [code, text] : rows) {
         const EInOutError error(code);

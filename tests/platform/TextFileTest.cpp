@@ -20,13 +20,15 @@ std::vector<std::string> ReadLines(TextFile& file, int count) {
 TEST(TextFile, LinesEndWithCrLfOrALoneCr) {
     TempDir dir;
     TextFile file(dir.Write("f", "one\r\ntwo\rthree\nstill three\r\n\r\nrest"));
-    EXPECT_EQ(ReadLines(file, 4), (std::vector<std::string>{"one", "two", "three\nstill three", ""}));
+    EXPECT_EQ(ReadLines(file, 4),
+              (std::vector<std::string>{"one", "two", "three\nstill three", ""}));
     EXPECT_EQ(file.ReadByte(), 'r');
 }
 
 TEST(TextFile, TheEndMarkEndsTheFileAnywhere) {
     TempDir dir;
-    TextFile file(dir.Write("f", "line\x1A" "after\r\n"));
+    TextFile file(dir.Write("f", "line\x1A"
+                                 "after\r\n"));
     EXPECT_EQ(file.ReadLine().View(), "line");
     EXPECT_TRUE(file.Eof());
     EXPECT_EQ(file.ReadByte(), 0x1A); // reading at the end gives the mark and stays there

@@ -75,8 +75,8 @@ TEST(SearchModel, RandomListsRacksAndPatterns) {
         auto* lexicon = new TzqLexicon(&owner);
         auto* search = new TzqLexiconAnagram(&owner);
         search->SetLexicon(lexicon);
-        lexicon->SetLexFileName(
-            dir.Write("model.lex", LexiconBytes(LetterCount(lexiconWords), LexiconBody(lexiconWords))));
+        lexicon->SetLexFileName(dir.Write(
+            "model.lex", LexiconBytes(LetterCount(lexiconWords), LexiconBody(lexiconWords))));
         search->SetWildcard('?');
 
         for (int query = 0; query < 60; ++query) {
@@ -92,7 +92,8 @@ TEST(SearchModel, RandomListsRacksAndPatterns) {
                 continue;
             }
             search->Solve(pattern);
-            ASSERT_EQ(search->Words(), PatternModel(lexiconWords, pattern)) << "pattern '" << pattern << "'";
+            ASSERT_EQ(search->Words(), PatternModel(lexiconWords, pattern))
+                << "pattern '" << pattern << "'";
         }
     }
 }

@@ -115,7 +115,10 @@ TEST_F(SearchTest, AnEmptyLexiconFindsNothingButFailsOnAFixedFirstLetter) {
 
 TEST_F(SearchTest, ALexiconWithoutItsSentinelFailsAtItsEnd) {
     // a, ab, b without the closing sentinel: b is the last node, Next 0.
-    Load(LexiconBytes(4, std::string("\xE1\x01" "\xE2\x02" "\xE2\x01", 6)));
+    Load(LexiconBytes(4, std::string("\xE1\x01"
+                                     "\xE2\x02"
+                                     "\xE2\x01",
+                                     6)));
     EXPECT_THROW(search->Solve("b"), ELexArrayIndexBounds);
     EXPECT_TRUE(search->Words().empty()); // the last node is no word end
     EXPECT_THROW(search->Solve("ab"), ELexArrayIndexBounds);
@@ -123,7 +126,11 @@ TEST_F(SearchTest, ALexiconWithoutItsSentinelFailsAtItsEnd) {
 }
 
 TEST_F(SearchTest, ANodeOfDepthZeroFailsTheWalkThatReachesIt) {
-    Load(LexiconBytes(4, std::string("\xE1\x01" "b" "\xE3\x00" "\xFF\x01", 7)));
+    Load(LexiconBytes(4, std::string("\xE1\x01"
+                                     "b"
+                                     "\xE3\x00"
+                                     "\xFF\x01",
+                                     7)));
     EXPECT_THROW(search->Solve("abc"), ERangeError);
     EXPECT_THROW(search->Solve("a??"), ERangeError);
 }
@@ -185,7 +192,9 @@ TEST(SearchLifecycle, ALaterLexiconBringsItsOwnLetterSet) {
     auto* first = new TzqLexicon(&owner);
     auto* second = new TzqLexicon(&owner);
     auto* search = new TzqLexiconAnagram(&owner);
-    const std::string path = dir.Write("x.lex", LexiconBytes(3, "\xC1\x01" "b" "\xFF\x01"));
+    const std::string path = dir.Write("x.lex", LexiconBytes(3, "\xC1\x01"
+                                                                "b"
+                                                                "\xFF\x01"));
     second->SetLexFileName(path); // the word "Ab"
     TCharSet set = LowerCaseLetters();
     set.set('A');

@@ -39,8 +39,12 @@ TEST_F(RackTest, SetRackSortsTheLettersOfTheLetterSet) {
         const char* distinct;
     };
     const std::vector<Row> rows = {
-        {"banana", "aaabnn", "abn"}, {"Zoo 7?", "oo", "o"}, {"", "", ""},
-        {"123", "", ""},            {"ABC", "", ""},       {"aab", "aab", "ab"},
+        {"banana", "aaabnn", "abn"},
+        {"Zoo 7?", "oo", "o"},
+        {"", "", ""},
+        {"123", "", ""},
+        {"ABC", "", ""},
+        {"aab", "aab", "ab"},
         {"zyx", "xyz", "xyz"},
     };
     for (const Row& row : rows) {

@@ -77,10 +77,12 @@ TEST_F(FindTest, LexiconsThatCannotBeUsedSaySo) {
         std::string err;
     };
     const std::vector<Row> rows = {
-        {dir.Path() + "/missing.lex", "glyphory-find: lexicon '" + dir.Path() + "/missing.lex' not found\n"},
+        {dir.Path() + "/missing.lex",
+         "glyphory-find: lexicon '" + dir.Path() + "/missing.lex' not found\n"},
         {dir.Path(), "glyphory-find: lexicon '" + dir.Path() + "' not found\n"},
         {bad, "glyphory-find: cannot load lexicon '" + bad + "': Range check error\n"},
-        {noNumber, "glyphory-find: cannot load lexicon '" + noNumber + "': 'hello' is not a valid integer value\n"},
+        {noNumber, "glyphory-find: cannot load lexicon '" + noNumber +
+                       "': 'hello' is not a valid integer value\n"},
     };
     for (const Row& row : rows) {
         const ToolRun run = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", row.path, "ab"});
@@ -92,13 +94,13 @@ TEST_F(FindTest, LexiconsThatCannotBeUsedSaySo) {
 
 TEST_F(FindTest, BadUsageExitsWithTwo) {
     const std::vector<std::vector<std::string>> rows = {
-        {},                              // no TEXT
-        {"ab", "cd"},                    // two TEXTs
-        {"--min-length", "x", "ab"},     // not a number
-        {"--min-length", "-1", "ab"},    // negative
-        {"--min-length"},                // missing value
-        {"--colour", "ab"},              // unknown option
-        {"-ab"},                         // an option-like TEXT needs --
+        {},                           // no TEXT
+        {"ab", "cd"},                 // two TEXTs
+        {"--min-length", "x", "ab"},  // not a number
+        {"--min-length", "-1", "ab"}, // negative
+        {"--min-length"},             // missing value
+        {"--colour", "ab"},           // unknown option
+        {"-ab"},                      // an option-like TEXT needs --
     };
     for (const auto& args : rows) {
         const ToolRun run = Find(args);

@@ -46,7 +46,8 @@ bool IsOption(const std::string& arg, const std::string& name) {
 
 } // namespace
 
-std::optional<FindOptions> ParseFindOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<FindOptions> ParseFindOptions(const std::vector<std::string>& args,
+                                            std::string& error) {
     FindOptions options;
     std::vector<std::string> texts;
     bool optionsEnded = false;
@@ -71,7 +72,8 @@ std::optional<FindOptions> ParseFindOptions(const std::vector<std::string>& args
             }
         } else if (IsOption(arg, "--min-length")) {
             std::string count;
-            if (!TakeValue(args, i, "--min-length", count) || !ParseCount(count, options.minLength)) {
+            if (!TakeValue(args, i, "--min-length", count) ||
+                !ParseCount(count, options.minLength)) {
                 error = "--min-length needs a whole number of 0 or more";
                 return std::nullopt;
             }

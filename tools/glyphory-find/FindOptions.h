@@ -17,6 +17,7 @@ struct FindOptions {
 
 // Parses the arguments after the program's name. On bad usage gives nothing and sets error
 // to a one-line reason.
-std::optional<FindOptions> ParseFindOptions(const std::vector<std::string>& args, std::string& error);
+std::optional<FindOptions> ParseFindOptions(const std::vector<std::string>& args,
+                                            std::string& error);
 
 extern const char* const FindUsage;

@@ -61,7 +61,8 @@ std::string Listing(const FindOptions& options, std::vector<std::string> words, 
 
 int main(int argc, char** argv) {
     std::string usageError;
-    const auto options = ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
+    const auto options =
+        ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
     if (!options) {
         std::fprintf(stderr, "glyphory-find: %s\n%s", usageError.c_str(), FindUsage);
         return ExitUsage;
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string path = options->lexicon.empty() ? ExecutableDir() + "OSPD.lex" : options->lexicon;
+    const std::string path =
+        options->lexicon.empty() ? ExecutableDir() + "OSPD.lex" : options->lexicon;
     // The engine takes a missing file for "no lexicon" without a word; here that is a fault.
     if (!IsRegularFile(path))
         return Fail("lexicon '" + path + "' not found");

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the Debian (bookworm) packages that building, testing, fuzzing and running Glyphory
+# need. Silent when they are all present. As root it installs whatever is missing; otherwise it
+# prints the command to run and exits 1, since it will not ask for a password on its own.
+#
+# GLYPHORY_EXTRA_DEPS adds packages (space-separated) to the list, e.g. to try out a new one.
+set -euo pipefail
+
+packages=(
+    # Compilers and build tools; libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes,
+    # llvm-14 the llvm-symbolizer that turns sanitizer reports into file:line traces.
+    build-essential cmake ninja-build g++ clang libclang-rt-14-dev llvm-14 clang-format
+    # Unit tests and benchmarks.
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The default lexicon is compiled from the npm package word-list.
+    nodejs npm
+    # The desktop window, its help and its screenshots under a virtual X server.
+    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libchm-dev fp-utils fonts-liberation
+    xvfb xauth
+)
+# shellcheck disable=SC2206 # splitting the override on spaces is the point
+packages+=(${GLYPHORY_EXTRA_DEPS:-})
+
+# A package counts as present when it is installed or when an installed package provides it:
+# NodeSource's nodejs, for one, bundles npm and conflicts with Debian's npm package.
+present() {
+    dpkg-query -W -f '${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+        awk -F'|' '
+            substr($1, 2, 1) == "i" {
+                print $2
+                n = split($3, provided, ",")
+                for (i = 1; i <= n; ++i) {
+                    name = provided[i]
+                    sub(/^ +/, "", name)
+                    sub(/[ (].*$/, "", name)
+                    if (name != "") print name
+                }
+            }'
+}
+
+missing_packages() {
+    local -A have=()
+    local name
+    while read -r name; do
+        have[$name]=1
+    done < <(present)
+    for name in "$@"; do
+        [[ -n ${have[$name]:-} ]] || echo "$name"
+    done
+}
+
+mapfile -t missing < <(missing_packages "${packages[@]}")
+((${#missing[@]} == 0)) && exit 0
+
+if ((EUID != 0)); then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Installing missing Debian packages: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get -q update
+apt-get -q install -y --no-install-recommends "${missing[@]}" </dev/null
+
+mapfile -t still_missing < <(missing_packages "${missing[@]}")
+if ((${#still_missing[@]} != 0)); then
+    echo "Still missing after apt-get install: ${still_missing[*]}" >&2
+    exit 1
+fi

@@ -1,0 +1,229 @@
+// glyphory-lexc: compiles a word list into a Glyphory lexicon file.
+//
+// Exit status: 0 written, 1 refused or failed (nothing written), 2 bad usage.
+
+#include "FileIo.h"
+#include "LexiconWriter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <unistd.h>
+
+#ifndef GLYPHORY_VERSION
+#error "GLYPHORY_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+using namespace glyphory::lexc;
+
+constexpr std::string_view Program = "glyphory-lexc";
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;
+
+constexpr std::string_view Usage =
+    "usage: glyphory-lexc [--title TEXT] [--copyright TEXT] [-o OUT] [WORDLIST]\n";
+
+constexpr std::string_view Help =
+    "Compiles a word list, one word per line, into a Glyphory lexicon.\n"
+    "\n"
+    "  --title TEXT       second header line (default: empty)\n"
+    "  --copyright TEXT   third header line, the rights notice (default: empty)\n"
+    "  -o OUT             write OUT, replacing it whole, instead of standard output\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "\n"
+    "WORDLIST '-' or none reads standard input. Empty lines are skipped,\n"
+    "repeated words dropped; words are sorted by letter code.\n";
+
+struct Options {
+    std::string title;
+    std::string rights;
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+    bool help = false;
+    bool version = false;
+};
+
+// A complaint about the command line; `showUsage` adds the usage line.
+struct UsageError {
+    std::string message;
+    bool showUsage = true;
+};
+
+class ArgumentParser {
+public:
+    ArgumentParser(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    std::optional<UsageError> Parse(Options& options) {
+        bool optionsEnded = false;
+        while (next_ < argc_ && !options.help && !options.version) {
+            const std::string_view arg = argv_[next_++];
+            std::optional<UsageError> error;
+            if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+                error = TakeInput(options, arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else {
+                error = TakeOption(options, arg);
+            }
+            if (error) {
+                return error;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static std::optional<UsageError> TakeInput(Options& options, std::string_view arg) {
+        if (options.input) {
+            return UsageError{"more than one WORDLIST given"};
+        }
+        options.input = std::string(arg);
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> TakeOption(Options& options, std::string_view arg) {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg.starts_with("--title")) {
+            return TakeValue(arg, "--title", options.title);
+        } else if (arg.starts_with("--copyright")) {
+            return TakeValue(arg, "--copyright", options.rights);
+        } else if (arg.starts_with("-o")) {
+            options.output.emplace();
+            return TakeValue(arg, "-o", *options.output);
+        } else {
+            return UsageError{"unknown option '" + std::string(arg) + "'"};
+        }
+        return std::nullopt;
+    }
+
+    // Accepts "NAME VALUE" and "NAME=VALUE" for long options, "-oVALUE"
+    // for the short one.
+    std::optional<UsageError> TakeValue(std::string_view arg, std::string_view name,
+                                        std::string& value) {
+        std::string_view rest = arg.substr(name.size());
+        const bool isLong = name.starts_with("--");
+        if (!rest.empty()) {
+            if (isLong && !rest.starts_with('=')) {
+                return UsageError{"unknown option '" + std::string(arg) + "'"};
+            }
+            value = isLong ? rest.substr(1) : rest;
+            return std::nullopt;
+        }
+        if (next_ >= argc_) {
+            return UsageError{"option '" + std::string(name) + "' needs an argument"};
+        }
+        value = argv_[next_++];
+        return std::nullopt;
+    }
+
+    int argc_;
+    char** argv_;
+    int next_ = 1;
+};
+
+std::optional<UsageError> CheckHeaderTexts(const Options& options) {
+    if (auto fault = FindHeaderTextFault(options.title)) {
+        return UsageError{"--title " + *fault, false};
+    }
+    if (auto fault = FindHeaderTextFault(options.rights)) {
+        return UsageError{"--copyright " + *fault, false};
+    }
+    return std::nullopt;
+}
+
+void Complain(std::string_view message) {
+    std::cerr << Program << ": " << message << '\n';
+}
+
+std::string InputName(const Options& options) {
+    if (!options.input || *options.input == "-") {
+        return "<stdin>";
+    }
+    return *options.input;
+}
+
+bool ReadInput(const Options& options, std::string& text) {
+    const bool fromStdin = !options.input || *options.input == "-";
+    const int error = fromStdin ? ReadAll(STDIN_FILENO, text) : ReadFile(*options.input, text);
+    if (error != 0) {
+        Complain(InputName(options) + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+void ReportFault(const Options& options, const WordFault& fault) {
+    std::string place = InputName(options);
+    if (fault.line != 0) {
+        place += ":" + std::to_string(fault.line);
+    }
+    Complain(place + ": " + fault.reason);
+}
+
+bool WriteOutput(const Options& options, std::string_view bytes) {
+    if (options.output) {
+        if (auto failure = ReplaceFile(*options.output, bytes)) {
+            Complain(*options.output + ": " + *failure);
+            return false;
+        }
+        return true;
+    }
+    if (const int error = WriteAll(STDOUT_FILENO, bytes)) {
+        Complain(std::string("<stdout>: cannot write: ") + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+int Compile(const Options& options) {
+    std::string text;
+    if (!ReadInput(options, text)) {
+        return ExitRefused;
+    }
+    auto result = CompileLexicon(text, options.title, options.rights);
+    if (const auto* fault = std::get_if<WordFault>(&result)) {
+        ReportFault(options, *fault);
+        return ExitRefused;
+    }
+    return WriteOutput(options, std::get<std::string>(result)) ? EXIT_SUCCESS : ExitRefused;
+}
+
+int UsageFailure(const UsageError& error) {
+    Complain(error.message);
+    if (error.showUsage) {
+        std::cerr << Usage;
+    }
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto error = ArgumentParser(argc, argv).Parse(options)) {
+        return UsageFailure(*error);
+    }
+    if (options.help) {
+        std::cout << Usage << '\n' << Help;
+        return EXIT_SUCCESS;
+    }
+    if (options.version) {
+        std::cout << Program << ' ' << GLYPHORY_VERSION << '\n';
+        return EXIT_SUCCESS;
+    }
+    if (auto error = CheckHeaderTexts(options)) {
+        return UsageFailure(*error);
+    }
+    return Compile(options);
+}
