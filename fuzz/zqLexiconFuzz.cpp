@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the lexicon loader and, when they load, a short text to Solve.
 //
 // Input layout: one byte n, then a text of n % 32 bytes, then the lexicon file's bytes.
-// The loader reads files only, so each input goes through one file that the process reuses.
+// The loader reads files only, so each input goes through one in-memory file.
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 
@@ -9,21 +9,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string& ScratchFile() {
-    static const std::string path = "/tmp/glyphory-fuzz-" + std::to_string(::getpid()) + ".lex";
-    return path;
+// An anonymous file in memory, reopened by its /proc name: no disk traffic per input.
+struct Scratch {
+    int fd;
+    std::string path;
+};
+
+const Scratch& ScratchFile() {
+    static const Scratch scratch = [] {
+        const int fd = ::memfd_create("glyphory-fuzz.lex", MFD_CLOEXEC);
+        return Scratch{fd, "/proc/self/fd/" + std::to_string(fd)};
+    }();
+    return scratch;
 }
 
 bool WriteScratch(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(ScratchFile().c_str(), "wb");
-    if (file == nullptr)
+    const int fd = ScratchFile().fd;
+    if (fd < 0 || ::ftruncate(fd, 0) != 0)
         return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    return ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
 }
 
 } // namespace
@@ -43,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     search->SetLexicon(lexicon);
     search->SetWildcard('?');
     try {
-        lexicon->SetLexFileName(ScratchFile());
+        lexicon->SetLexFileName(ScratchFile().path);
     } catch (const Exception&) {
         return 0; // a refused file is a good answer
     }

@@ -56,6 +56,23 @@ public:
     ELexArrayIndexBounds();
 };
 
+// The nodes of a loaded lexicon, read by index with the bounds test of GetNode.
+class TLexNodes {
+public:
+    TLexNodes(const TLexNode* nodes, std::int32_t count) noexcept : nodes_(nodes), count_(count) {}
+
+    // A copy of node index, 1 <= index <= the node count; otherwise ELexArrayIndexBounds.
+    TLexNode Get(std::int32_t index) const {
+        if (index < 1 || index > count_)
+            throw ELexArrayIndexBounds();
+        return nodes_[static_cast<std::size_t>(index - 1)];
+    }
+
+private:
+    const TLexNode* nodes_; // nodes_[i - 1] is node i
+    std::int32_t count_;
+};
+
 // Holds one lexicon file in memory: its nodes in pre-order, indexed from 1 and linked to the
 // first node after each subtree, with an index of the words' first letters.
 //
@@ -88,11 +105,11 @@ public:
     void SetCharSet(const TCharSet& s);
 
     // A copy of node index, 1 <= index <= NodeCount(); otherwise ELexArrayIndexBounds.
-    TLexNode GetNode(std::int32_t index) const {
-        if (index < 1 || index > nodeCount_)
-            throw ELexArrayIndexBounds();
-        return nodes_[static_cast<std::size_t>(index - 1)];
-    }
+    TLexNode GetNode(std::int32_t index) const { return Nodes().Get(index); }
+
+    // The loaded nodes with GetNode's bounds test, for a walk that reads many in a row.
+    // Valid until the next load.
+    TLexNodes Nodes() const noexcept { return TLexNodes(nodes_.get(), nodeCount_); }
 
     // The index of the depth-1 node of letter c, 0 when no word begins with c. A code
     // outside 1 to 127 raises ERangeError.

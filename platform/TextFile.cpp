@@ -28,7 +28,7 @@ TextFile::TextFile(const std::string& path) {
         throw EInOutError::FromErrno(error);
     }
     size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    buffer_ = std::make_unique<std::uint8_t[]>(BufferSize);
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
     pos_ = end_ = buffer_.get();
 }
 

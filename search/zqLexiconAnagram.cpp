@@ -82,10 +82,12 @@ void TzqLexiconAnagram::SearchAnagrams() {
 
 void TzqLexiconAnagram::WalkRack(char initial) {
     PathBuffer path;
+    TzqLexiconChars& rack = *chars_;
+    const TLexNodes nodes = lexicon_->Nodes();
     std::int32_t i = lexicon_->InitialNode(initial);
-    TLexNode node = lexicon_->GetNode(i);
+    TLexNode node = nodes.Get(i);
     do {
-        if (chars_->TryClaim(node.Letter, node.Depth)) {
+        if (rack.TryClaim(node.Letter, node.Depth)) {
             path[node.Depth] = node.Letter;
             if (node.WordEnd)
                 AddWord(&path[1], node.Depth);
@@ -93,7 +95,7 @@ void TzqLexiconAnagram::WalkRack(char initial) {
         } else {
             i = node.Next; // no free letter for this node: skip its whole subtree
         }
-        node = lexicon_->GetNode(i);
+        node = nodes.Get(i);
     } while (node.Depth != 1);
 }
 
@@ -109,22 +111,28 @@ void TzqLexiconAnagram::SearchPattern() {
 }
 
 void TzqLexiconAnagram::WalkPattern(char initial) {
-    const ShortString& pattern = chars_->Rack();
+    const ShortString pattern = chars_->Rack();
     const char wildcard = chars_->Wildcard();
     const int length = pattern.Length();
     PathBuffer path;
+    const TLexNodes nodes = lexicon_->Nodes();
     std::int32_t i = lexicon_->InitialNode(initial);
-    TLexNode node = lexicon_->GetNode(i);
+    TLexNode node = nodes.Get(i);
     do {
         const int depth = node.Depth;
         if (depth > length || (pattern[depth] != wildcard && pattern[depth] != node.Letter)) {
             i = node.Next; // nothing below can fit either
+        } else if (depth < length) {
+            path[depth] = node.Letter;
+            i = CheckedAdd(i, 1);
         } else {
             path[depth] = node.Letter;
-            if (depth == length && node.WordEnd)
+            if (node.WordEnd)
                 AddWord(&path[1], depth);
-            i = CheckedAdd(i, 1);
+            // Everything below is longer than the pattern and would be skipped node by
+            // node, each skip landing nearer this node's Next: go there at once.
+            i = node.Next;
         }
-        node = lexicon_->GetNode(i);
+        node = nodes.Get(i);
     } while (node.Depth != 1);
 }

@@ -56,35 +56,17 @@ void TzqLexiconChars::ClearUsage() {
     oneClaimPerDepth_ = true;
 }
 
-bool TzqLexiconChars::TryClaim(char letter, std::int32_t depth) {
-    // Release: a letter held by the previous node at this depth, or by anything deeper, is
-    // free again for this node. Releasing every position before claiming the lowest free
-    // one gives the same claims as doing both position by position.
-    if (deepestClaim_ >= depth) {
-        Release(depth);
-        deepestClaim_ = static_cast<std::int64_t>(depth) - 1;
-    }
-    // Letters is sorted, so the positions holding the letter are one run.
-    std::int32_t* const used = &usedAt_[1];
-    const auto code = static_cast<unsigned char>(letter);
-    for (int i = runStart_[code]; i < runEnd_[code]; ++i) {
-        if (used[i] == 0) {
-            used[i] = depth;
-            Claimed(i, depth);
-            return true;
-        }
-    }
-    return false;
-}
-
 void TzqLexiconChars::Release(std::int32_t depth) {
     // Positions 0 to n - 1 of used are positions 1 to n of Letters, always in range.
     std::int32_t* const used = &usedAt_[1];
     if (oneClaimPerDepth_ && depth >= 1) {
         // Only the claims of depth to deepestClaim_ can be held, each at its own position.
+        // A position past the letters may keep a claim of an earlier, longer rack; the
+        // release does not reach it.
+        const int n = letters_.Length();
         for (auto held = deepestClaim_; held >= depth; --held) {
             const std::uint8_t at = claimedAt_[static_cast<std::size_t>(held)];
-            if (used[at] == held)
+            if (at < n && used[at] == held)
                 used[at] = 0;
         }
         return;

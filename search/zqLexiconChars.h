@@ -39,7 +39,27 @@ public:
     void ClearUsage();
     // Releases the claims of depth and deeper, then claims the lowest free position holding
     // letter for depth. True when one was claimed.
-    bool TryClaim(char letter, std::int32_t depth);
+    // Runs once per node of a rack walk, hence inline.
+    bool TryClaim(char letter, std::int32_t depth) {
+        // Releasing every position before claiming the lowest free one gives the same claims
+        // as doing both position by position. While the walk goes deeper nothing is held that
+        // deep, so the release is skipped.
+        if (deepestClaim_ >= depth) {
+            Release(depth);
+            deepestClaim_ = static_cast<std::int64_t>(depth) - 1;
+        }
+        // Letters is sorted, so the positions holding the letter are one run.
+        std::int32_t* const used = &usedAt_[1];
+        const auto code = static_cast<unsigned char>(letter);
+        for (int i = runStart_[code]; i < runEnd_[code]; ++i) {
+            if (used[i] == 0) {
+                used[i] = depth;
+                Claimed(i, depth);
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     void IndexLetters();

@@ -123,6 +123,8 @@ TEST_F(SearchTest, ALexiconWithoutItsSentinelFailsAtItsEnd) {
     EXPECT_TRUE(search->Words().empty()); // the last node is no word end
     EXPECT_THROW(search->Solve("ab"), ELexArrayIndexBounds);
     EXPECT_EQ(search->Words(), (Words{"a", "ab"})); // found before the failure
+    EXPECT_THROW(search->Solve("?"), ELexArrayIndexBounds);
+    EXPECT_EQ(search->Words(), (Words{"a"}));
 }
 
 TEST_F(SearchTest, ANodeOfDepthZeroFailsTheWalkThatReachesIt) {

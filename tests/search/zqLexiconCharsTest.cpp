@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -142,6 +143,57 @@ TEST_F(RackTest, A255CharacterRackKeepsEveryLetter) {
     for (int depth = 1; depth <= 255; ++depth)
         ASSERT_TRUE(rack.TryClaim('e', depth)) << depth;
     EXPECT_EQ(rack.UsedAt(255), 255);
+}
+
+// The claims as the rule states them, position by position, to hold the rack against
+// call sequences of any kind: leftover claims across SetRack, depths out of walk order.
+struct ReferenceClaims {
+    std::string letters;
+    std::vector<int> used = std::vector<int>(256, 0); // used[1..255]
+
+    bool TryClaim(char letter, int depth) {
+        bool claimed = false;
+        for (std::size_t i = 1; i <= letters.size(); ++i) {
+            if (used[i] >= depth)
+                used[i] = 0;
+            if (!claimed && used[i] == 0 && letters[i - 1] == letter) {
+                used[i] = depth;
+                claimed = true;
+            }
+        }
+        return claimed;
+    }
+};
+
+TEST_F(RackTest, ClaimsMatchTheRuleForAnyCallSequence) {
+    std::mt19937 random(7);
+    ReferenceClaims reference;
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int step = 0; step < 200000; ++step) {
+        const int action = pick(0, 99);
+        if (action < 2) {
+            std::string text;
+            for (int n = pick(0, 12); n > 0; --n)
+                text.push_back(static_cast<char>('a' + pick(0, 3)));
+            rack.SetRack(text);
+            reference.letters = rack.Letters().Str();
+            if (action == 0) {
+                rack.ClearUsage();
+                for (std::size_t i = 1; i <= text.size(); ++i)
+                    reference.used[i] = 0;
+            }
+        } else {
+            const char letter = static_cast<char>('a' + pick(0, 4));
+            // Mostly walk-like depths, now and then 0, negative or deep ones.
+            const int depth = action < 95 ? pick(1, 8) : pick(-3, 300);
+            ASSERT_EQ(rack.TryClaim(letter, depth), reference.TryClaim(letter, depth)) << step;
+        }
+        for (int i = 1; i <= 255; ++i)
+            ASSERT_EQ(rack.UsedAt(i), reference.used[static_cast<std::size_t>(i)])
+                << step << " at " << i;
+    }
 }
 
 } // namespace
