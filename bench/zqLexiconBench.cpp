@@ -42,9 +42,9 @@ void Solve(benchmark::State& state, const char* text) {
     TzqLexiconAnagram& search = Search();
     for (auto _ : state) {
         search.Solve(text);
-        benchmark::DoNotOptimize(search.Words().data());
+        benchmark::DoNotOptimize(search.Words().Count());
     }
-    state.counters["words"] = static_cast<double>(search.Words().size());
+    state.counters["words"] = search.Words().Count();
 }
 
 BENCHMARK_CAPTURE(Solve, rack7, "retains")->Unit(benchmark::kMicrosecond);

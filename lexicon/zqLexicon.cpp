@@ -107,11 +107,17 @@ void TzqLexicon::ReadBody(TextFile& file) {
 
     // The loop works on locals: the node stores would otherwise make the compiler reload
     // every member on each byte.
-    TLexNode* const nodes = nodes_.get(); // nodes[k - 1] is node k
+    TLexNode* const nodes = nodes_;
     const std::int32_t slots = slots_;
     std::int32_t count = 0;
     std::int32_t depth = 0;
-    NextLinks links;
+    // The Next links come in the same pass. The nodes still waiting for theirs have strictly
+    // rising depths, so a node ends the wait of those at its depth or deeper, and no more
+    // than one node per depth (0 to 255) ever waits. Plain letters are children of the node
+    // before them and end no wait.
+    std::array<std::int32_t, 256> waiting;
+    std::array<std::uint8_t, 256> waitingDepth;
+    std::size_t waitingCount = 0;
     while (byte != end) {
         if (count == slots)
             throw ERangeError(); // more letters than the header's capacity
@@ -128,27 +134,19 @@ void TzqLexicon::ReadBody(TextFile& file) {
             // Every marked letter, the sentinel's too, begins a new word: the one before ends.
             if (count > 0)
                 nodes[count - 1].WordEnd = true;
+            while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
+                nodes[waiting[--waitingCount] - 1].Next = count + 1;
         } else {
             ++depth;
         }
         const std::uint8_t nodeDepth = CheckedByte(depth);
         nodes[count++] = TLexNode{0, letter, nodeDepth, false};
-        links.Add(nodes, count, nodeDepth);
+        waiting[waitingCount] = count;
+        waitingDepth[waitingCount++] = nodeDepth;
     }
     nodeCount_ = count;
     if (count == 0)
         throw ERangeError(); // an empty body holds not even the sentinel
-    links.Finish(nodes, count);
-}
-
-void TzqLexicon::NextLinks::Add(TLexNode* nodes, std::int32_t index, std::uint8_t depth) {
-    while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
-        nodes[waiting[--waitingCount] - 1].Next = index;
-    waiting[waitingCount] = index;
-    waitingDepth[waitingCount++] = depth;
-}
-
-void TzqLexicon::NextLinks::Finish(TLexNode* nodes, std::int32_t count) {
     // Subtrees that run on to the last node end there; the last node links nowhere.
     while (waitingCount > 0)
         nodes[waiting[--waitingCount] - 1].Next = count;
@@ -165,14 +163,14 @@ void TzqLexicon::AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes) {
     // slots that can ever be filled, whatever the header claims.
     const auto slots = static_cast<std::int32_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), bodyBytes));
-    nodes_.reset(new (std::nothrow) TLexNode[static_cast<std::size_t>(slots)]);
-    if (nodes_ == nullptr)
-        throw EOutOfMemory();
+    nodeBlock_ = MemoryBlock(static_cast<std::size_t>(slots) * sizeof(TLexNode));
+    nodes_ = static_cast<TLexNode*>(nodeBlock_.Data());
     slots_ = slots;
 }
 
 void TzqLexicon::FreeNodes() noexcept {
-    nodes_.reset();
+    nodeBlock_ = MemoryBlock();
+    nodes_ = nullptr;
     slots_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "Checked.h"
 #include "Component.h"
 #include "Exceptions.h"
+#include "MemoryBlock.h"
 #include "ShortString.h"
 
 #include <array>
@@ -109,7 +110,7 @@ public:
 
     // The loaded nodes with GetNode's bounds test, for a walk that reads many in a row.
     // Valid until the next load.
-    TLexNodes Nodes() const noexcept { return TLexNodes(nodes_.get(), nodeCount_); }
+    TLexNodes Nodes() const noexcept { return TLexNodes(nodes_, nodeCount_); }
 
     // The index of the depth-1 node of letter c, 0 when no word begins with c. A code
     // outside 1 to 127 raises ERangeError.
@@ -124,22 +125,9 @@ private:
     void AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes);
     void FreeNodes() noexcept;
     void ClearTree() noexcept;
-    TLexNode& Node(std::int32_t index) { return nodes_[static_cast<std::size_t>(index - 1)]; }
 
-    // Links each node to the first later node that is no deeper, in the pass that reads
-    // the nodes. The nodes still waiting for their link have strictly rising depths, so a
-    // new node ends the wait of those at its depth or deeper, and no more than one node per
-    // depth (0 to 255) ever waits.
-    struct NextLinks {
-        void Add(TLexNode* nodes, std::int32_t index, std::uint8_t depth);
-        void Finish(TLexNode* nodes, std::int32_t count);
-
-        std::array<std::int32_t, 256> waiting;
-        std::array<std::uint8_t, 256> waitingDepth;
-        std::size_t waitingCount = 0;
-    };
-
-    std::unique_ptr<TLexNode[]> nodes_;
+    MemoryBlock nodeBlock_;
+    TLexNode* nodes_ = nullptr; // nodes_[i - 1] is node i; in nodeBlock_
     std::int32_t slots_ = 0;
     ShortString initials_;
     CheckedArray<std::int32_t, 1, 127> initialIndex_;

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::size_t BufferSize = 256 * 1024;
+// Enough for the header lines; bulk reads bypass it.
+constexpr std::size_t BufferSize = 64 * 1024;
 
 } // namespace
 
@@ -43,14 +44,9 @@ void TextFile::Close() noexcept {
 }
 
 void TextFile::Refill() {
-    if (fd_ < 0)
-        return;
-    ssize_t got = 0;
-    do
-        got = ::read(fd_, buffer_.get(), BufferSize);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        throw EInOutError::FromErrno(errno);
+    // Bytes read into the buffer count as consumed only as ReadByte hands them out.
+    const std::size_t got = ReadInto(reinterpret_cast<char*>(buffer_.get()), BufferSize);
+    consumed_ -= got;
     pos_ = buffer_.get();
     end_ = pos_ + got;
 }
@@ -71,8 +67,25 @@ ShortString TextFile::ReadLine() {
 
 std::string TextFile::ReadBytes(std::uint64_t maxBytes) {
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min(maxBytes, RemainingBytes())));
+    // First what the buffer holds, then the rest straight from the file into the text:
+    // the body of a big file is copied once, not twice.
     while (bytes.size() < maxBytes && !Eof()) {
+        if (pos_ == end_) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(
+                maxBytes - bytes.size(), std::max<std::uint64_t>(RemainingBytes(), BufferSize)));
+            const std::size_t start = bytes.size();
+            bytes.resize(start + want);
+            const std::size_t got = ReadInto(bytes.data() + start, want);
+            bytes.resize(start + got);
+            if (const void* mark = std::memchr(bytes.data() + start, EndMark, got)) {
+                bytes.resize(
+                    static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
+                atEndMark_ = true;
+            }
+            if (got == 0)
+                break;
+            continue;
+        }
         const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(
             static_cast<std::uint64_t>(end_ - pos_), maxBytes - bytes.size()));
         const void* mark = std::memchr(pos_, EndMark, available);
@@ -85,6 +98,19 @@ std::string TextFile::ReadBytes(std::uint64_t maxBytes) {
         consumed_ += take;
     }
     return bytes;
+}
+
+std::size_t TextFile::ReadInto(char* destination, std::size_t count) {
+    if (fd_ < 0)
+        return 0;
+    ssize_t got = 0;
+    do
+        got = ::read(fd_, destination, count);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw EInOutError::FromErrno(errno);
+    consumed_ += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
 }
 
 std::uint64_t TextFile::RemainingBytes() const noexcept {

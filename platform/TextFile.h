@@ -21,9 +21,9 @@ public:
 
     // True at the physical end of the file or when the next byte is 0x1A.
     bool Eof() {
-        if (pos_ == end_)
+        if (pos_ == end_ && !atEndMark_)
             Refill();
-        return pos_ == end_ || *pos_ == EndMark;
+        return atEndMark_ || pos_ == end_ || *pos_ == EndMark;
     }
 
     // The next byte; at the end of the file the end mark 0x1A, and the file stays at its end.
@@ -52,6 +52,7 @@ public:
 
 private:
     void Refill();
+    std::size_t ReadInto(char* destination, std::size_t count);
 
     int fd_ = -1;
     std::uint64_t size_ = 0;
@@ -59,4 +60,6 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::uint8_t* pos_ = nullptr;
     std::uint8_t* end_ = nullptr;
+    // An end mark was met by a bulk read; nothing more is read.
+    bool atEndMark_ = false;
 };

@@ -62,7 +62,7 @@ void TzqLexiconAnagram::Solve(const ShortString& text) {
         return;
     chars_->SetRack(text);
     chars_->ClearUsage();
-    words_.clear();
+    words_.Clear();
     if (chars_->Rack().Contains(chars_->Wildcard()))
         SearchPattern();
     else
@@ -70,7 +70,7 @@ void TzqLexiconAnagram::Solve(const ShortString& text) {
 }
 
 void TzqLexiconAnagram::AddWord(const char* path, int length) {
-    words_.emplace_back(path, static_cast<std::size_t>(length));
+    words_.Add(std::string_view(path, static_cast<std::size_t>(length)));
 }
 
 void TzqLexiconAnagram::SearchAnagrams() {

@@ -3,10 +3,9 @@
 
 #include "Component.h"
 #include "ShortString.h"
+#include "StringList.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 class TzqLexicon;
 class TzqLexiconChars;
@@ -35,7 +34,7 @@ public:
     void SetWildcard(char wildcard);
 
     // The words found by the last Solve, unsorted, each once.
-    const std::vector<std::string>& Words() const noexcept { return words_; }
+    const TStringList& Words() const noexcept { return words_; }
 
     // Replaces Words by the result of the search for text. Does nothing, and keeps Words,
     // while no lexicon is linked. Lexicon errors pass through with the words found so far.
@@ -54,5 +53,5 @@ private:
 
     TzqLexicon* lexicon_ = nullptr;
     std::unique_ptr<TzqLexiconChars> chars_;
-    std::vector<std::string> words_;
+    TStringList words_;
 };

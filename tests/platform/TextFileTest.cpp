@@ -67,3 +67,26 @@ TEST(TextFile, AMissingFileIsFileNotFound) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextFile, BulkReadsStopAtTheEndMarkAndAtTheirLimit) {
+    TempDir dir;
+    // Past the header buffer, so that the bulk read goes to the file itself.
+    const std::string before(300 * 1024, 'x');
+    const std::string path = dir.Write("f", "head\r\n" + before + "\x1A" + std::string(1000, 'y'));
+    {
+        TextFile file(path);
+        EXPECT_EQ(file.ReadLine().View(), "head");
+        EXPECT_EQ(file.ReadBytes(1u << 30), before);
+        EXPECT_TRUE(file.Eof());
+        EXPECT_EQ(file.ReadBytes(10), "");
+    }
+    TextFile file(path);
+    file.ReadLine();
+    EXPECT_EQ(file.ReadBytes(100 * 1024), before.substr(0, 100 * 1024));
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(file.ReadByte(), 'x');
+}
+
+} // namespace

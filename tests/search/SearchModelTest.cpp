@@ -82,7 +82,8 @@ TEST(SearchModel, RandomListsRacksAndPatterns) {
         for (int query = 0; query < 60; ++query) {
             const std::string rack = RandomText(random, "abcdeeaZ1 ", 10);
             search->Solve(rack);
-            ASSERT_EQ(search->Words(), RackModel(lexiconWords, rack)) << "rack '" << rack << "'";
+            ASSERT_EQ(search->Words().ToVector(), RackModel(lexiconWords, rack))
+                << "rack '" << rack << "'";
 
             std::string pattern = RandomText(random, "abcde???", 7) + "?";
             std::shuffle(pattern.begin(), pattern.end(), random);
@@ -92,7 +93,7 @@ TEST(SearchModel, RandomListsRacksAndPatterns) {
                 continue;
             }
             search->Solve(pattern);
-            ASSERT_EQ(search->Words(), PatternModel(lexiconWords, pattern))
+            ASSERT_EQ(search->Words().ToVector(), PatternModel(lexiconWords, pattern))
                 << "pattern '" << pattern << "'";
         }
     }

@@ -31,9 +31,9 @@ protected:
 
     void Load(const std::string& bytes) { lexicon->SetLexFileName(dir.Write("test.lex", bytes)); }
 
-    const Words& Solve(const std::string& text) {
+    Words Solve(const std::string& text) {
         search->Solve(text);
-        return search->Words();
+        return search->Words().ToVector();
     }
 
     TempDir dir;
@@ -90,7 +90,7 @@ TEST_F(SearchTest, APatternBeginningWithANonInitialFails) {
         } catch (const ELexArrayIndexBounds& error) {
             EXPECT_EQ(error.Message(), "Lexicon Array : Index Out Of Bounds");
         }
-        EXPECT_TRUE(search->Words().empty());
+        EXPECT_TRUE(search->Words().Empty());
     }
     EXPECT_THROW(search->Solve("\xE9?"), ERangeError);
 }
@@ -120,11 +120,11 @@ TEST_F(SearchTest, ALexiconWithoutItsSentinelFailsAtItsEnd) {
                                      "\xE2\x01",
                                      6)));
     EXPECT_THROW(search->Solve("b"), ELexArrayIndexBounds);
-    EXPECT_TRUE(search->Words().empty()); // the last node is no word end
+    EXPECT_TRUE(search->Words().Empty()); // the last node is no word end
     EXPECT_THROW(search->Solve("ab"), ELexArrayIndexBounds);
-    EXPECT_EQ(search->Words(), (Words{"a", "ab"})); // found before the failure
+    EXPECT_EQ(search->Words().ToVector(), (Words{"a", "ab"})); // found before the failure
     EXPECT_THROW(search->Solve("?"), ELexArrayIndexBounds);
-    EXPECT_EQ(search->Words(), (Words{"a"}));
+    EXPECT_EQ(search->Words().ToVector(), (Words{"a"}));
 }
 
 TEST_F(SearchTest, ANodeOfDepthZeroFailsTheWalkThatReachesIt) {
@@ -153,7 +153,7 @@ TEST_F(SearchTest, TextsAreCutTo255Characters) {
 TEST(SearchLifecycle, SolveWithoutALexiconDoesNothing) {
     TzqLexiconAnagram search(nullptr);
     search.Solve("aab");
-    EXPECT_TRUE(search.Words().empty());
+    EXPECT_TRUE(search.Words().Empty());
     EXPECT_THROW(search.Wildcard(), Exception);
 }
 
@@ -165,7 +165,7 @@ TEST(SearchLifecycle, TheLexiconReferenceIsClearedWhenTheLexiconGoes) {
     delete lexicon;
     EXPECT_EQ(search->Lexicon(), nullptr);
     search->Solve("ab"); // must not read the freed lexicon
-    EXPECT_TRUE(search->Words().empty());
+    EXPECT_TRUE(search->Words().Empty());
 
     // A lexicon of another owner is watched too.
     TComponent elsewhere(nullptr);
@@ -204,7 +204,7 @@ TEST(SearchLifecycle, ALaterLexiconBringsItsOwnLetterSet) {
     search->SetLexicon(first);
     search->SetLexicon(second);
     search->Solve("bA");
-    EXPECT_EQ(search->Words(), (Words{"Ab"}));
+    EXPECT_EQ(search->Words().ToVector(), (Words{"Ab"}));
 }
 
 } // namespace

@@ -27,27 +27,19 @@ bool IsRegularFile(const std::string& path) {
 }
 
 // The order in which the window lists rack words: by length, then alphabetically.
-bool ShorterOrBefore(const std::string& a, const std::string& b) {
+bool ShorterOrBefore(std::string_view a, std::string_view b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-std::string Listing(const FindOptions& options, std::vector<std::string> words, bool pattern) {
+// The words one per line, with their lengths before them where asked.
+template <class Texts> std::string Lines(const Texts& words, bool withLengths) {
+    std::size_t size = 0;
+    for (std::string_view word : words)
+        size += word.size() + (withLengths ? 4 : 1);
     std::string out;
-    if (options.treeOrder) {
-        for (const std::string& word : words)
-            out.append(word).push_back('\n');
-        return out;
-    }
-    if (pattern) {
-        std::sort(words.begin(), words.end());
-    } else {
-        std::erase_if(words, [&](const std::string& w) {
-            return w.size() < static_cast<std::size_t>(options.minLength);
-        });
-        std::sort(words.begin(), words.end(), ShorterOrBefore);
-    }
-    for (const std::string& word : words) {
-        if (options.lengths && !pattern) {
+    out.reserve(size);
+    for (std::string_view word : words) {
+        if (withLengths) {
             char length[8];
             std::snprintf(length, sizeof length, "%2d\t", static_cast<int>(word.size()));
             out.append(length);
@@ -55,6 +47,21 @@ std::string Listing(const FindOptions& options, std::vector<std::string> words, 
         out.append(word).push_back('\n');
     }
     return out;
+}
+
+// Words as the window lists them: rack words of at least the minimum length by length and
+// then alphabetically, pattern words alphabetically.
+std::vector<std::string_view> Listed(const FindOptions& options, const TStringList& found,
+                                     bool pattern) {
+    std::vector<std::string_view> words;
+    for (std::string_view word : found)
+        if (pattern || word.size() >= static_cast<std::size_t>(options.minLength))
+            words.push_back(word);
+    if (pattern)
+        std::sort(words.begin(), words.end());
+    else
+        std::sort(words.begin(), words.end(), ShorterOrBefore);
+    return words;
 }
 
 } // namespace
@@ -102,7 +109,10 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
 
-    const std::string out = Listing(*options, search.Words(), text.Contains('?'));
+    const bool pattern = text.Contains('?');
+    const std::string out = options->treeOrder ? Lines(search.Words(), false)
+                                               : Lines(Listed(*options, search.Words(), pattern),
+                                                       options->lengths && !pattern);
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return Fail("cannot write the words");
     return 0;

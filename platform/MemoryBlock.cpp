@@ -1,0 +1,61 @@
+#include "MemoryBlock.h"
+
+#include "Exceptions.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t HugePage = 2 * 1024 * 1024;
+
+} // namespace
+
+MemoryBlock::MemoryBlock(std::size_t size) {
+    if (size == 0)
+        return;
+    // Whole pages, so that the slack trimmed below starts on a page.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    size = (size + page - 1) / page * page;
+    // Reserve a huge page more than asked so that the block can start on a huge-page
+    // boundary; the slack at both ends goes back at once.
+    const bool huge = size >= HugePage;
+    const std::size_t reserved = huge ? size + HugePage : size;
+    void* raw =
+        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw EOutOfMemory();
+    auto* start = static_cast<char*>(raw);
+    if (huge) {
+        const auto address = reinterpret_cast<std::uintptr_t>(start);
+        auto* aligned = start + ((HugePage - address % HugePage) % HugePage);
+        if (aligned > start)
+            ::munmap(start, static_cast<std::size_t>(aligned - start));
+        const std::size_t tail = reserved - static_cast<std::size_t>(aligned - start) - size;
+        if (tail > 0)
+            ::munmap(aligned + size, tail);
+        start = aligned;
+        ::madvise(start, size, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+    }
+    data_ = start;
+    size_ = size;
+}
+
+MemoryBlock::~MemoryBlock() {
+    if (data_ != nullptr)
+        ::munmap(data_, size_);
+}
+
+MemoryBlock::MemoryBlock(MemoryBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MemoryBlock& MemoryBlock::operator=(MemoryBlock&& other) noexcept {
+    if (this != &other) {
+        MemoryBlock gone(std::move(*this));
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}

@@ -1,0 +1,25 @@
+// Large blocks of memory straight from the system.
+#pragma once
+
+#include <cstddef>
+
+// A zero-filled block of at least size bytes, released on destruction. Big blocks ask for
+// huge pages where the system grants them, so that filling one costs a handful of page
+// faults instead of one per 4 KB. Raises EOutOfMemory when the block cannot be had.
+class MemoryBlock {
+public:
+    MemoryBlock() = default;
+    explicit MemoryBlock(std::size_t size);
+    ~MemoryBlock();
+    MemoryBlock(MemoryBlock&& other) noexcept;
+    MemoryBlock& operator=(MemoryBlock&& other) noexcept;
+    MemoryBlock(const MemoryBlock&) = delete;
+    MemoryBlock& operator=(const MemoryBlock&) = delete;
+
+    void* Data() const noexcept { return data_; }
+    explicit operator bool() const noexcept { return data_ != nullptr; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
