@@ -10,7 +10,7 @@ CTEST_FLAGS  ?= --output-on-failure --no-tests=error -j2
 DEFAULT_OPTIONS := -DGLYPHORY_WERROR=ON
 SANITIZE_OPTIONS := -DGLYPHORY_SANITIZE=ON -DGLYPHORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 FUZZ_OPTIONS := -DGLYPHORY_FUZZ=ON -DBUILD_TESTING=OFF -DGLYPHORY_BENCH=OFF \
-                -DGLYPHORY_DEFAULT_LEXICON=OFF
+                -DGLYPHORY_DEFAULT_LEXICON=OFF -DGLYPHORY_WINDOW=OFF
 
 SOURCE_DIRS  := platform lexicon search tools tests bench fuzz window app
 # The fuzz corpus may hold any bytes, including files that happen to end in .h.
