@@ -42,11 +42,9 @@ test: deps
 	$(call configure_and_build,$(ASAN_DIR),$(SANITIZE_OPTIONS))
 	ctest --test-dir $(ASAN_DIR) $(CTEST_FLAGS)
 
-# Until the window exists, show the command-line finder at work.
 run: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
-	$(BUILD_DIR)/bin/glyphory-find --lengths glyphory
-	$(BUILD_DIR)/bin/glyphory-find --lengths 'g?y?h?ry'
+	$(BUILD_DIR)/bin/glyphory
 
 # The fuzzer adds what it finds to its corpus and writes crashes beside it, so both live in the
 # build folder and the checked-in seeds stay untouched.

@@ -39,7 +39,22 @@ public:
 private:
     QString title_;
     ErrorBox errorBox_;
+    bool showingError_ = false;
 };
+
+// Runs handler, one of ours that Qt calls (a slot, a callback, an event filter), and shows an
+// error that leaves it as notify() would. Errors must not unwind through Qt's own code, which
+// is built without cleanup for them: what its frames hold would leak or be left half done.
+template <class Handler> void CallEventHandler(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        TApplication* application = TApplication::Instance();
+        if (application == nullptr)
+            throw;
+        application->HandleException(error);
+    }
+}
 
 // The text the error box shows for message: a full stop is added when the message's last
 // character comes after '.' in character order ("Out of memory" gives "Out of memory.",

@@ -24,6 +24,7 @@ public:
                                             Qt::KeyboardModifiers shift, QPoint position)>;
 
     explicit TSpeedButton(QWidget* parent = nullptr);
+    ~TSpeedButton() override;
 
     // glyph: the image as drawn; the colour of its bottom-left pixel is made transparent.
     void SetGlyph(const QImage& glyph);
@@ -42,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // While a mouse button holds the button down, watches every mouse event of the
+    // application for the release: the widget itself does not get it once hidden.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Press(QMouseEvent* event);
     void Release(QMouseEvent* event);
 

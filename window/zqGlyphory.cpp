@@ -1,0 +1,383 @@
+#include "zqGlyphory.h"
+
+#include "AppPath.h"
+#include "Application.h"
+#include "ListBox.h"
+#include "ScreenCursor.h"
+#include "SpeedButton.h"
+#include "zqLexicon.h"
+#include "zqLexiconAnagram.h"
+#include "zqStepGlyphs.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int ClientSize = 250;
+constexpr int MaxTextLength = 25;
+constexpr int FirstStepDelay = 400; // ms from the press to the first auto-repeat step
+constexpr int RepeatDelay = 100;    // ms between auto-repeat steps
+constexpr int Backspace = 8;
+constexpr int Blank = 32;
+constexpr char SubstituteCharacter = 0x1A;
+const char* const InitialText = "g?y?h?ry";
+const char* const LexiconName = "OSPD.lex";
+
+QFont ArialFont(int pixelSize, bool bold = false) {
+    // Arial, or its metric twin where fontconfig has no Arial (Liberation Sans on Linux).
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::Window, background);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::WindowText, text);
+    }
+    widget->setPalette(palette);
+}
+
+// The character that a key event would type, as the key filter sees it: Ctrl with a letter
+// gives its control code (Ctrl+V is 22), Enter 13, Escape 27, Backspace 8. Keys that type
+// nothing (arrows, Delete, Home, Tab for the focus) give nothing and are not filtered.
+std::optional<int> TypedCharacter(const QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return std::nullopt;
+    case Qt::Key_Backspace:
+        return Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A &&
+        key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.at(0).unicode();
+}
+
+// The edit box's text as the search takes it: one byte per character. A character beyond
+// the single-byte range stands for nothing the lexicon holds, so it becomes the substitute
+// character rather than a "?" that would make a wildcard of it.
+ShortString SearchText(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text)
+        bytes.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : SubstituteCharacter);
+    return ShortString(bytes);
+}
+
+// "%2d" of a word's length, then the separator and the word.
+QString ListLine(std::string_view word, QChar separator) {
+    QString line = QString::number(static_cast<int>(word.size())).rightJustified(2, u' ');
+    line.reserve(line.size() + 1 + static_cast<qsizetype>(word.size()));
+    line.append(separator);
+    line.append(QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
+    return line;
+}
+
+// The rack lines of the words of at least minLength letters, shortest first and otherwise in
+// the order found, which for a lexicon in order is already the list's own order, so that the
+// list has little or no sorting left to do.
+QStringList RackLines(const TStringList& words, std::int32_t minLength, QChar separator) {
+    std::vector<std::vector<std::string_view>> byLength(ShortString::MaxLength + 1);
+    for (std::string_view word : words)
+        if (static_cast<std::int32_t>(word.size()) >= minLength)
+            byLength[word.size()].push_back(word);
+    QStringList lines;
+    for (const auto& sameLength : byLength)
+        for (std::string_view word : sameLength)
+            lines.append(ListLine(word, separator));
+    return lines;
+}
+
+} // namespace
+
+TfrmGlyphory::TfrmGlyphory(const QString& appDir, QWidget* parent) : QWidget(parent) {
+    CreateControls();
+    FormCreate(appDir.isEmpty() ? DefaultAppDir() : appDir);
+}
+
+TfrmGlyphory::~TfrmGlyphory() {
+    FormDestroy();
+}
+
+QString TfrmGlyphory::DefaultAppDir() {
+    return QString::fromStdString(ExecutableDir());
+}
+
+void TfrmGlyphory::CreateControls() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Glyphory"));
+    setFont(ArialFont(11));
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+
+    btnDec = new TSpeedButton(this);
+    btnDec->setGeometry(96, 220, 21, 21);
+    btnDec->SetGlyph(StepGlyph(false));
+    btnInc = new TSpeedButton(this);
+    btnInc->setGeometry(139, 220, 21, 21);
+    btnInc->SetGlyph(StepGlyph(true));
+    for (TSpeedButton* button : {btnDec, btnInc}) {
+        button->OnMouseDown = [this](TSpeedButton* sender, Qt::MouseButton mouse,
+                                     Qt::KeyboardModifiers shift,
+                                     QPoint at) { btnMouseDown(sender, mouse, shift, at); };
+        button->OnMouseUp = [this](TSpeedButton* sender, Qt::MouseButton mouse,
+                                   Qt::KeyboardModifiers shift,
+                                   QPoint at) { btnMouseUp(sender, mouse, shift, at); };
+    }
+
+    lbNoChars = new QLabel(QStringLiteral("No. Characters"), this);
+    lbNoChars->setGeometry(6, 222, 87, 16);
+    lbNoChars->setFont(ArialFont(13));
+    QPalette black = lbNoChars->palette();
+    black.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+    lbNoChars->setPalette(black);
+
+    lbWordsFound = new TListBox(this);
+    lbWordsFound->setFont(ArialFont(16));
+    SetColours(lbWordsFound, Qt::white, Qt::black);
+    lbWordsFound->SetIntegralGeometry(6, 6, 238, 166);
+
+    edAnagram = new QLineEdit(QString::fromLatin1(InitialText), this);
+    edAnagram->setGeometry(6, 182, 238, 26);
+    edAnagram->setFont(ArialFont(16));
+    SetColours(edAnagram, Qt::white, Qt::black);
+    edAnagram->setMaxLength(MaxTextLength);
+    edAnagram->installEventFilter(this);
+
+    btnHelp = new QPushButton(QStringLiteral("Help"), this);
+    btnHelp->setGeometry(168, 218, 75, 25);
+    btnHelp->setFont(ArialFont(13, true));
+
+    pnNoChars = new QLabel(this);
+    pnNoChars->setGeometry(115, 221, 26, 19);
+    pnNoChars->setAlignment(Qt::AlignCenter);
+    pnNoChars->setFont(ArialFont(13));
+    pnNoChars->setAutoFillBackground(true);
+    pnNoChars->setFocusPolicy(Qt::NoFocus);
+    // The number reads the same whether the panel is enabled or not.
+    QPalette number = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        number.setColor(group, QPalette::Window, Qt::white);
+        number.setColor(group, QPalette::WindowText,
+                        palette().color(QPalette::Active, QPalette::WindowText));
+    }
+    pnNoChars->setPalette(number);
+    shNoChars = new QFrame(pnNoChars);
+    shNoChars->setGeometry(0, 0, pnNoChars->width(), pnNoChars->height());
+    shNoChars->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shNoChars->setLineWidth(1);
+    shNoChars->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette frame = shNoChars->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        frame.setColor(group, QPalette::WindowText, Qt::black);
+    shNoChars->setPalette(frame);
+
+    setTabOrder(lbWordsFound, edAnagram);
+    setTabOrder(edAnagram, btnHelp);
+
+    StepTimer = new QTimer(this);
+    connect(StepTimer, &QTimer::timeout, this, [this] { CallEventHandler([this] { WMTimer(); }); });
+}
+
+void TfrmGlyphory::FormCreate(const QString& appDir) {
+    setFixedSize(ClientSize, ClientSize);
+
+    // The list's initial state; Qt paints every widget double-buffered.
+    MinLength = 2;
+    ShowMinLength();
+
+    try {
+        WireSearch(appDir);
+    } catch (const std::exception& error) {
+        // As any error of a creation handler: shown, and the window is made all the same.
+        if (TApplication* application = TApplication::Instance())
+            application->HandleException(error);
+        else
+            throw;
+    }
+    // The change handler follows the text from here on, not for its initial text.
+    connect(edAnagram, &QLineEdit::textChanged, this,
+            [this] { CallEventHandler([this] { edAnagramChange(edAnagram); }); });
+}
+
+void TfrmGlyphory::WireSearch(const QString& appDir) {
+    Lex = new TzqLexicon(&components_);
+    Anagram = new TzqLexiconAnagram(&components_);
+    Anagram->SetLexicon(Lex);
+    AppDir = appDir;
+    Lex->SetCharSet(LowerCaseLetters());
+    Lex->SetLexFileName(ShortString((AppDir + QString::fromLatin1(LexiconName)).toStdString()));
+    Anagram->SetWildcard('?');
+    FindWords();
+}
+
+void TfrmGlyphory::FormDestroy() {
+    // The lexicon goes first; the search component drops its link when told.
+    delete Lex;
+    Lex = nullptr;
+    delete Anagram;
+    Anagram = nullptr;
+}
+
+bool TfrmGlyphory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edAnagram && event->type() == QEvent::KeyPress) {
+        bool dropped = true; // a key whose handling failed is not inserted
+        CallEventHandler([&] { dropped = FilterKey(static_cast<QKeyEvent*>(event)); });
+        return dropped;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmGlyphory::FilterKey(QKeyEvent* event) {
+    const std::optional<int> typed = TypedCharacter(event);
+    if (!typed)
+        return false;
+    int key = *typed;
+    edAnagramKeyPress(edAnagram, key);
+    return key == 0; // a dropped character never reaches the edit box
+}
+
+void TfrmGlyphory::edAnagramKeyPress(QObject*, int& key) {
+    const bool letter = key > 0 && key <= 0xFF && Lex != nullptr &&
+                        Lex->CharSet().test(static_cast<std::size_t>(key));
+    if (letter || key == Backspace)
+        return;
+    if (key == Blank) {
+        key = 0;
+        // The wildcard goes in as a newly typed character: through this filter again, and
+        // inserted at the caret within the length limit, searching before this returns.
+        const QChar wildcard = QLatin1Char(Anagram->Wildcard());
+        QKeyEvent typed(QEvent::KeyPress, wildcard.toUpper().unicode(), Qt::NoModifier,
+                        QString(wildcard));
+        QCoreApplication::sendEvent(edAnagram, &typed);
+        return;
+    }
+    if (key == static_cast<unsigned char>(Anagram->Wildcard()))
+        return;
+    key = 0;
+}
+
+void TfrmGlyphory::edAnagramChange(QObject*) {
+    FindWords();
+}
+
+void TfrmGlyphory::FindWords() {
+    THourglass hourglass;
+    LongestWord = 0;
+    Anagram->Solve(SearchText(edAnagram->text()));
+
+    const TStringList& words = Anagram->Words();
+    AnagramMode = false;
+    QStringList lines;
+    try {
+        if (!edAnagram->text().contains(QLatin1Char(Anagram->Wildcard()))) {
+            AnagramMode = true;
+            for (std::string_view word : words)
+                LongestWord = std::max(LongestWord, static_cast<std::int32_t>(word.size()));
+            lines = RackLines(words, MinLength, u'\t');
+        } else {
+            lines.reserve(words.Count());
+            for (std::string_view word : words)
+                lines.append(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
+        }
+    } catch (...) {
+        // The list keeps what was made of it; a list that cannot take a line is no reason to
+        // stop the search's bookkeeping.
+    }
+    lbWordsFound->SetLines(std::move(lines));
+
+    if (MinLength > LongestWord) {
+        MinLength = LongestWord;
+        RefilterWords();
+    }
+    if (MinLength < 2)
+        MinLength = 2;
+    btnInc->setEnabled(MinLength < LongestWord);
+    ShowMinLength();
+    lbNoChars->setEnabled(AnagramMode && LongestWord > 2);
+    btnDec->setEnabled(AnagramMode && MinLength > 2);
+    pnNoChars->setEnabled(AnagramMode && LongestWord > 2);
+}
+
+void TfrmGlyphory::RefilterWords() {
+    if (!AnagramMode)
+        return;
+    THourglass hourglass;
+    QStringList lines;
+    try {
+        lines = RackLines(Anagram->Words(), MinLength, u' ');
+    } catch (...) {
+        // As in FindWords: the lines made so far stand.
+    }
+    lbWordsFound->SetLines(std::move(lines));
+}
+
+void TfrmGlyphory::StepMinLength() {
+    if (StepUp) {
+        if (MinLength < LongestWord)
+            ++MinLength;
+    } else if (MinLength > 2) {
+        --MinLength;
+    }
+    btnInc->setEnabled(MinLength < LongestWord);
+    btnDec->setEnabled(MinLength > 2);
+    ShowMinLength();
+    RefilterWords();
+}
+
+void TfrmGlyphory::btnMouseDown(TSpeedButton* sender, Qt::MouseButton, Qt::KeyboardModifiers,
+                                QPoint) {
+    AutoRepeated = false;
+    StepUp = sender == btnInc;
+    StepTimer->start(FirstStepDelay);
+}
+
+void TfrmGlyphory::btnMouseUp(TSpeedButton*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    StepTimer->stop();
+    if (!AutoRepeated)
+        StepMinLength();
+}
+
+void TfrmGlyphory::WMTimer() {
+    AutoRepeated = true;
+    StepTimer->start(RepeatDelay);
+    StepMinLength();
+}
+
+void TfrmGlyphory::ShowMinLength() {
+    pnNoChars->setText(QString::number(MinLength));
+}
