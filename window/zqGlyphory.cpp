@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -93,12 +94,23 @@ ShortString SearchText(const QString& text) {
     return ShortString(bytes);
 }
 
-// "%2d" of a word's length, then the separator and the word.
+// "%2d" of a word's length, then the separator and the word, made in one allocation: a rack
+// of 25 letters makes fifty thousand of them per keystroke.
 QString ListLine(std::string_view word, QChar separator) {
-    QString line = QString::number(static_cast<int>(word.size())).rightJustified(2, u' ');
-    line.reserve(line.size() + 1 + static_cast<qsizetype>(word.size()));
-    line.append(separator);
-    line.append(QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
+    char digits[8];
+    const auto length = static_cast<int>(word.size());
+    const char* end = std::to_chars(digits, digits + sizeof digits, length).ptr;
+    const auto width = static_cast<qsizetype>(end - digits);
+    const qsizetype padding = width < 2 ? 2 - width : 0;
+    QString line(padding + width + 1 + static_cast<qsizetype>(word.size()), Qt::Uninitialized);
+    QChar* out = line.data();
+    for (qsizetype i = 0; i < padding; ++i)
+        *out++ = u' ';
+    for (const char* digit = digits; digit != end; ++digit)
+        *out++ = QLatin1Char(*digit);
+    *out++ = separator;
+    for (char c : word)
+        *out++ = QLatin1Char(c);
     return line;
 }
 
