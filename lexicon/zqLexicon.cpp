@@ -113,17 +113,11 @@ void TzqLexicon::ReadBody(TextFile& file) {
     std::int32_t depth = 0;
     // The Next links come in the same pass. The nodes still waiting for theirs have strictly
     // rising depths, so a node ends the wait of those at its depth or deeper, and no more
-    // than one node per depth (0 to 255) ever waits. In a well-formed body the waiting nodes
-    // are the current path, depths 1 to top, and a marked letter at depth d ends the waits
-    // from position d - 1 up: the first few of those are written without a branch (extra
-    // writes go to a spare node), as a loop's unpredictable end costs more than the writes.
-    // A body that leaves that shape (a depth byte of 0, or a jump deeper) goes on with the
-    // depths compared one by one.
-    std::array<TLexNode*, 260> waiting{};
-    std::array<std::uint8_t, 260> waitingDepth{};
-    std::size_t top = 0;
-    bool onPath = true;
-    TLexNode spare{};
+    // than one node per depth (0 to 255) ever waits. Plain letters are children of the node
+    // before them and end no wait.
+    std::array<std::int32_t, 256> waiting;
+    std::array<std::uint8_t, 256> waitingDepth;
+    std::size_t waitingCount = 0;
     while (byte != end) {
         if (count == slots)
             throw ERangeError(); // more letters than the header's capacity
@@ -140,34 +134,22 @@ void TzqLexicon::ReadBody(TextFile& file) {
             // Every marked letter, the sentinel's too, begins a new word: the one before ends.
             if (count > 0)
                 nodes[count - 1].WordEnd = true;
-            const std::int32_t index = count + 1;
-            if (onPath && depth >= 1 && static_cast<std::size_t>(depth) <= top + 1) {
-                const auto first = static_cast<std::size_t>(depth - 1);
-                for (std::size_t pos = first; pos < first + 4; ++pos)
-                    (pos < top ? waiting[pos] : &spare)->Next = index;
-                for (std::size_t pos = first + 4; pos < top; ++pos)
-                    waiting[pos]->Next = index;
-                top = first;
-            } else {
-                onPath = false;
-                while (top > 0 && waitingDepth[top - 1] >= depth)
-                    waiting[--top]->Next = index;
-            }
+            while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
+                nodes[waiting[--waitingCount] - 1].Next = count + 1;
         } else {
             ++depth;
         }
         const std::uint8_t nodeDepth = CheckedByte(depth);
-        nodes[count] = TLexNode{0, letter, nodeDepth, false};
-        waiting[top] = &nodes[count];
-        waitingDepth[top++] = nodeDepth;
-        ++count;
+        nodes[count++] = TLexNode{0, letter, nodeDepth, false};
+        waiting[waitingCount] = count;
+        waitingDepth[waitingCount++] = nodeDepth;
     }
     nodeCount_ = count;
     if (count == 0)
         throw ERangeError(); // an empty body holds not even the sentinel
     // Subtrees that run on to the last node end there; the last node links nowhere.
-    while (top > 0)
-        waiting[--top]->Next = count;
+    while (waitingCount > 0)
+        nodes[waiting[--waitingCount] - 1].Next = count;
     TLexNode& last = nodes[count - 1];
     last.Next = 0;
     last.WordEnd = false;
