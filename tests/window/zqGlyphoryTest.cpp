@@ -8,6 +8,7 @@
 #include "SpeedButton.h"
 #include "TempDir.h"
 #include "zqLexiconAnagram.h"
+#include "zqStepGlyphs.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -372,6 +373,36 @@ private slots:
         SetScreenCursor(Qt::CrossCursor);
         Type("at");
         QCOMPARE(ScreenCursor(), Qt::ArrowCursor);
+    }
+
+    void glyphs_asDrawn_data() {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QRgb>("colour");
+        const QRgb magenta = qRgb(255, 0, 255), outline = qRgb(0, 49, 156),
+                   inside = qRgb(0, 99, 206);
+        const auto rows = [&](bool right, int edge, int point) {
+            const char* side = right ? "right" : "left";
+            QTest::addRow("%s: edge top", side) << right << QPoint(edge, 2) << outline;
+            QTest::addRow("%s: edge bottom", side) << right << QPoint(edge, 12) << outline;
+            QTest::addRow("%s: above the edge", side) << right << QPoint(edge, 1) << magenta;
+            QTest::addRow("%s: point", side) << right << QPoint(point, 7) << outline;
+            QTest::addRow("%s: before the point", side)
+                << right << QPoint(point + (right ? 1 : -1), 7) << magenta;
+            QTest::addRow("%s: inside", side) << right << QPoint((edge + point) / 2, 7) << inside;
+            QTest::addRow("%s: bottom-left", side) << right << QPoint(0, 15) << magenta;
+        };
+        rows(false, 10, 4);
+        rows(true, 5, 11);
+    }
+
+    void glyphs_asDrawn() {
+        QFETCH(bool, right);
+        QFETCH(QPoint, at);
+        QFETCH(QRgb, colour);
+        const QImage glyph = StepGlyph(right);
+        QCOMPARE(glyph.size(), QSize(16, 16));
+        QCOMPARE(glyph.pixel(at), colour);
     }
 
     void layout_asDrawn() {
