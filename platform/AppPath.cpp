@@ -3,10 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
-std::string ExecutableDir() {
+std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
+    return error ? std::string() : exe.string();
+}
+
+std::string ExecutableDir() {
+    const std::filesystem::path exe = ExecutablePath();
+    if (exe.empty())
         return {};
     std::string dir = exe.parent_path().string();
     if (dir.empty() || dir.back() != '/')

@@ -5,12 +5,24 @@
 #include "ListBox.h"
 #include "ScreenCursor.h"
 #include "SpeedButton.h"
+#include "ProcessLauncher.h"
+#include "Resources.h"
+#include "SkinData.h"
+#include "VersionInfo.h"
+#include "XdgBrowser.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
+#include "zqPicturePanel.h"
+#include "zqPictures.h"
 #include "zqStepGlyphs.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +32,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +46,14 @@ constexpr int Blank = 32;
 constexpr char SubstituteCharacter = 0x1A;
 const char* const InitialText = "g?y?h?ry";
 const char* const LexiconName = "OSPD.lex";
+constexpr int WebAddressId = 65307;
+constexpr int PictureButtonKind = 5;
+
+// Runs one step of the window's creation: an error is shown, and the steps after it still
+// run, so that the window comes up usable whatever one step met.
+template <class Step> void CreationStep(Step&& step) {
+    CallEventHandler(std::forward<Step>(step));
+}
 
 QFont ArialFont(int pixelSize, bool bold = false) {
     // Arial, or its metric twin where fontconfig has no Arial (Liberation Sans on Linux).
@@ -131,7 +152,8 @@ QStringList RackLines(const TStringList& words, std::int32_t minLength, QChar se
 
 } // namespace
 
-TfrmGlyphory::TfrmGlyphory(const QString& appDir, QWidget* parent) : QWidget(parent) {
+TfrmGlyphory::TfrmGlyphory(const QString& appDir, TStartupTiming timing, QWidget* parent)
+    : QWidget(parent), timing_(timing) {
     CreateControls();
     FormCreate(appDir.isEmpty() ? DefaultAppDir() : appDir);
 }
@@ -226,24 +248,127 @@ void TfrmGlyphory::CreateControls() {
 }
 
 void TfrmGlyphory::FormCreate(const QString& appDir) {
+    CreationStep([this] {
+        const std::string version = FileVersionString(ExecutablePath());
+        setWindowTitle(windowTitle() + QStringLiteral(" - v") + QString::fromStdString(version));
+    });
     setFixedSize(ClientSize, ClientSize);
+    pnPicture = new TZQPanel(this);
+    CreationStep([this] { LoadJPEGResource(pnPicture->Bitmap, QStringLiteral("Logo")); });
+    pnPicture->update();
 
     // The list's initial state; Qt paints every widget double-buffered.
     MinLength = 2;
     ShowMinLength();
 
-    try {
-        WireSearch(appDir);
-    } catch (const std::exception& error) {
-        // As any error of a creation handler: shown, and the window is made all the same.
-        if (TApplication* application = TApplication::Instance())
-            application->HandleException(error);
-        else
-            throw;
-    }
+    SkinReady = false;
+    CreationStep([this] { LoadSkin(); });
+    CreationStep([this, &appDir] { WireSearch(appDir); });
     // The change handler follows the text from here on, not for its initial text.
     connect(edAnagram, &QLineEdit::textChanged, this,
             [this] { CallEventHandler([this] { edAnagramChange(edAnagram); }); });
+    ShowSkinned();
+}
+
+void TfrmGlyphory::LoadSkin() {
+    SkinData = new TSkinData(this);
+    SkinData->OnAfterSkinForm = [this](TSkinData* sender, QWidget* form, const QString& name) {
+        SkinDataAfterSkinForm(sender, form, name);
+    };
+    const TResourceStream stream(QStringLiteral("Skin1"), QStringLiteral("Skin"));
+    SkinData->LoadFromData(stream.Bytes());
+    SkinData->SetActive(true);
+}
+
+// Shown off the screen first, where the skin engine skins it unseen, then the start-up
+// message takes over. The wait for the skin is bounded: an engine that never reports leaves
+// the window unskinned rather than never shown.
+void TfrmGlyphory::ShowSkinned() {
+    const QSize outer = frameGeometry().size();
+    move(-2 * outer.width(), -2 * outer.height());
+    show();
+    activateWindow();
+    const bool skinning = SkinData != nullptr && SkinData->Active();
+    for (int pass = 0; skinning && !SkinReady && pass < timing_.SkinPasses; ++pass) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(static_cast<unsigned long>(timing_.PassMs));
+    }
+    QCoreApplication::postEvent(this, new QEvent(WM_STARTUP));
+}
+
+void TfrmGlyphory::SkinDataAfterSkinForm(TSkinData*, QWidget*, const QString&) {
+    SkinReady = true;
+}
+
+bool TfrmGlyphory::event(QEvent* event) {
+    if (event->type() == WM_STARTUP) {
+        CallEventHandler([this] { WMStartup(); });
+        return true;
+    }
+    if (event->type() == WM_SKINBUTTON) {
+        const int kind = static_cast<TSkinButtonEvent*>(event)->Kind;
+        CallEventHandler([this, kind] { WMSkinButton(kind); });
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TfrmGlyphory::closeEvent(QCloseEvent* event) {
+    closed_ = true;
+    QWidget::closeEvent(event);
+}
+
+bool TfrmGlyphory::Terminating() const {
+    return closed_ || QCoreApplication::closingDown();
+}
+
+void TfrmGlyphory::WMStartup() {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize outer = frameGeometry().size();
+    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    btnHelp->setFocus();
+    repaint();
+
+    for (int pass = 0; pass < timing_.LogoPasses; ++pass) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(static_cast<unsigned long>(timing_.PassMs));
+        if (Terminating())
+            return; // closed during the logo: nothing more to prepare
+        if (!pnPicture->isVisible())
+            break;
+    }
+    pnPicture->hide();
+    LoadJPEGResource(pnPicture->Bitmap, QStringLiteral("Promo"));
+    pnPicture->update();
+    MakeWebLink();
+}
+
+void TfrmGlyphory::MakeWebLink() {
+    lbWebLink = new QLabel(pnPicture);
+    lbWebLink->setFont(font());
+    lbWebLink->setCursor(Qt::PointingHandCursor);
+    lbWebLink->setText(LoadResourceString(WebAddressId));
+    lbWebLink->adjustSize();
+    lbWebLink->move(pnPicture->width() - lbWebLink->width() - 5,
+                    pnPicture->height() - lbWebLink->height() - 8);
+    QPalette palette = lbWebLink->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 209, 87));
+    lbWebLink->setPalette(palette);
+    lbWebLink->setAutoFillBackground(false); // only the text over the picture
+    lbWebLink->installEventFilter(this);
+    lbWebLink->show();
+}
+
+void TfrmGlyphory::WMSkinButton(int kind) {
+    if (kind == PictureButtonKind)
+        pnPicture->setVisible(!pnPicture->isVisible());
+}
+
+void TfrmGlyphory::WebLinkClick(QObject*) {
+    const QString address = LoadResourceString(WebAddressId);
+    const std::string program = BrowserForExtension(".htm");
+    // Nothing found or nothing started: nothing to show either.
+    StartProgram(program, address.toStdString());
 }
 
 void TfrmGlyphory::WireSearch(const QString& appDir) {
@@ -266,6 +391,22 @@ void TfrmGlyphory::FormDestroy() {
 }
 
 bool TfrmGlyphory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbWebLink && lbWebLink != nullptr) {
+        // A click: the left button pressed and released over the label.
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (press || event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            if (press) {
+                webLinkPressed_ = true;
+            } else if (std::exchange(webLinkPressed_, false) &&
+                       lbWebLink->rect().contains(mouse->position().toPoint())) {
+                CallEventHandler([this] { WebLinkClick(lbWebLink); });
+            }
+            return true;
+        }
+    }
     if (watched == edAnagram && event->type() == QEvent::KeyPress) {
         bool dropped = true; // a key whose handling failed is not inserted
         CallEventHandler([&] { dropped = FilterKey(static_cast<QKeyEvent*>(event)); });

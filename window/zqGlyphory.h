@@ -4,6 +4,7 @@
 
 #include "Component.h"
 
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -16,11 +17,25 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TListBox;
+class TSkinData;
 class TSpeedButton;
+class TZQPanel;
 class TzqLexicon;
 class TzqLexiconAnagram;
 
-// The word list window, 250 x 250 client pixels, fixed.
+// The window's private start-up message, posted once to itself at the end of its creation.
+inline constexpr QEvent::Type WM_STARTUP = static_cast<QEvent::Type>(0x8000 + 1000);
+
+// How long the start-up waits: each pass processes the pending events and then sleeps
+// PassMs. The logo stays for LogoPasses at most; the wait for the skin gives up after
+// SkinPasses and the window goes on unskinned.
+struct TStartupTiming {
+    int PassMs = 100;
+    int LogoPasses = 30;
+    int SkinPasses = 50;
+};
+
+// The word list window, 250 x 250 client pixels, fixed, drawn by the skin "Skin1".
 //
 // Every change of the edit box's text runs a search and refills the list: a rack lists its
 // words as "%2d<TAB>word", those shorter than MinLength left out; a pattern lists its words
@@ -28,10 +43,14 @@ class TzqLexiconAnagram;
 // refill the list from the words already found ("%2d word"), once per click and, while held,
 // 400 ms after the press and every 100 ms after that.
 //
+// It comes up skinned and centred, its client area covered by the logo for about three
+// seconds (a click ends that); then the promotional picture with the maker's web address
+// waits hidden until the skin's title-bar button of kind 5 shows it.
+//
 // The window owns its lexicon and search components. It reads the lexicon "OSPD.lex" from
-// appDir, the executable's folder unless a test names another. An error of the first search
-// (a missing lexicon makes it raise) goes to the application's error box, and the window is
-// usable all the same.
+// appDir, the executable's folder unless a test names another. An error of a creation step
+// (a missing lexicon makes the first search raise) goes to the application's error box, the
+// remaining steps still run, and the window comes up usable all the same.
 //
 // The controls and fields are public, as the parts of the window that the program's other
 // units and the tests work with.
@@ -39,7 +58,8 @@ class TfrmGlyphory : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfrmGlyphory(const QString& appDir = QString(), QWidget* parent = nullptr);
+    explicit TfrmGlyphory(const QString& appDir = QString(), TStartupTiming timing = {},
+                          QWidget* parent = nullptr);
     ~TfrmGlyphory() override;
 
     // Controls, in the order of creation.
@@ -54,11 +74,17 @@ public:
 
     // The step timer; it is the window's timer 1.
     QTimer* StepTimer = nullptr;
+    // The skin engine, and the label with the maker's web address on the promotional
+    // picture (made by the start-up message).
+    TSkinData* SkinData = nullptr;
+    QLabel* lbWebLink = nullptr;
 
+    TZQPanel* pnPicture = nullptr;
     bool AutoRepeated = false;
     bool StepUp = false;
     std::int32_t MinLength = 0;
     std::int32_t LongestWord = 0;
+    bool SkinReady = false;
     TzqLexicon* Lex = nullptr;
     TzqLexiconAnagram* Anagram = nullptr;
     QString AppDir;
@@ -80,14 +106,30 @@ public:
     // One tick of the step timer.
     void WMTimer();
 
+    // The start-up message: centre, focus on Help, the logo wait, the promotional picture
+    // loaded hidden with its web-address label.
+    void WMStartup();
+    // A title-bar button that the skin engine leaves to the window: kind 5 shows or hides
+    // the promotional picture.
+    void WMSkinButton(int kind);
+    void SkinDataAfterSkinForm(TSkinData* sender, QWidget* form, const QString& name);
+    // Opens the maker's web address with the program the desktop opens web pages with.
+    void WebLinkClick(QObject* sender);
+
     // The folder the window looks in for its lexicon, ending with a separator.
     static QString DefaultAppDir();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QString& appDir);
+    void ShowSkinned();
+    void LoadSkin();
+    void MakeWebLink();
+    bool Terminating() const;
     void FormDestroy();
     void CreateControls();
     void WireSearch(const QString& appDir);
@@ -96,4 +138,7 @@ private:
 
     // Stands for the window as the owner of its components.
     TComponent components_{nullptr};
+    TStartupTiming timing_;
+    bool closed_ = false;
+    bool webLinkPressed_ = false;
 };

@@ -8,6 +8,7 @@
 #include "SpeedButton.h"
 #include "TempDir.h"
 #include "zqLexiconAnagram.h"
+#include "zqPicturePanel.h"
 #include "zqStepGlyphs.h"
 
 #include <QClipboard>
@@ -24,6 +25,9 @@
 namespace {
 
 const QString Title = QStringLiteral("Glyphory  - Brimvale Software");
+
+// Start-up passes of a millisecond, so that a test waits for no clock.
+const TStartupTiming Quick{1, 3, 200};
 
 struct ErrorShown {
     QString title;
@@ -68,11 +72,17 @@ private:
     void Open(const std::vector<std::string>& words) {
         dir = std::make_unique<TempDir>();
         dir->Write("OSPD.lex", LexiconBytes(LetterCount(words), LexiconBody(words)));
-        form = std::make_unique<TfrmGlyphory>(QString::fromStdString(dir->Path() + "/"));
-        form->show();
+        form = std::make_unique<TfrmGlyphory>(QString::fromStdString(dir->Path() + "/"), Quick);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The start-up message has run: the logo is gone, the word list is free.
+        QTRY_VERIFY(form->lbWebLink != nullptr);
         // The first search, for "g?y?h?ry", fails on lexicons without a word in g.
         errors.clear();
+    }
+
+    // A control's place in the client area, wherever a skin's frame puts that.
+    QRect InClient(const QWidget* control) const {
+        return control->geometry().translated(-form->contentsRect().topLeft());
     }
 
     void Type(const QString& text) {
@@ -351,11 +361,11 @@ private slots:
 
     void missingLexicon_showsTheFirstErrorAndTheWindowWorks() {
         dir = std::make_unique<TempDir>();
-        form = std::make_unique<TfrmGlyphory>(QString::fromStdString(dir->Path() + "/"));
+        form = std::make_unique<TfrmGlyphory>(QString::fromStdString(dir->Path() + "/"), Quick);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0].text, QStringLiteral("Lexicon Array : Index Out Of Bounds."));
-        form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->lbWebLink != nullptr);
         Type("abc");
         QCOMPARE(form->lbWordsFound->Count(), 0);
         QCOMPARE(errors.size(), 1);
@@ -407,14 +417,15 @@ private slots:
 
     void layout_asDrawn() {
         Open({"at"});
-        QCOMPARE(form->size(), QSize(250, 250));
-        QCOMPARE(form->btnDec->geometry(), QRect(96, 220, 21, 21));
-        QCOMPARE(form->btnInc->geometry(), QRect(139, 220, 21, 21));
-        QCOMPARE(form->lbNoChars->geometry(), QRect(6, 222, 87, 16));
-        QCOMPARE(form->edAnagram->geometry(), QRect(6, 182, 238, 26));
-        QCOMPARE(form->btnHelp->geometry(), QRect(168, 218, 75, 25));
-        QCOMPARE(form->pnNoChars->geometry(), QRect(115, 221, 26, 19));
-        const QRect list = form->lbWordsFound->geometry();
+        QCOMPARE(form->contentsRect().size(), QSize(250, 250));
+        QCOMPARE(InClient(form->btnDec), QRect(96, 220, 21, 21));
+        QCOMPARE(InClient(form->btnInc), QRect(139, 220, 21, 21));
+        QCOMPARE(InClient(form->lbNoChars), QRect(6, 222, 87, 16));
+        QCOMPARE(InClient(form->edAnagram), QRect(6, 182, 238, 26));
+        QCOMPARE(InClient(form->btnHelp), QRect(168, 218, 75, 25));
+        QCOMPARE(InClient(form->pnNoChars), QRect(115, 221, 26, 19));
+        QCOMPARE(InClient(form->pnPicture), QRect(0, 0, 250, 250));
+        const QRect list = InClient(form->lbWordsFound);
         QCOMPARE(list.topLeft(), QPoint(6, 6));
         QCOMPARE(list.width(), 238);
         QVERIFY(list.height() <= 166);
@@ -423,7 +434,7 @@ private slots:
                  0);
         QCOMPARE(form->edAnagram->maxLength(), 25);
         QCOMPARE(form->btnDec->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Glyphory"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Glyphory - v" GLYPHORY_TEST_VERSION));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         // Tab order: the list, the edit box, the Help button.
         QCOMPARE(NextTabStop(form->lbWordsFound), form->edAnagram);
