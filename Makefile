@@ -28,7 +28,7 @@ test -f $(1)/CMakeCache.txt || $(if $(3),$(3) )cmake -S . -B $(1) -G Ninja $(2)
 cmake --build $(1)
 endef
 
-.PHONY: deps build test run fuzz format format-check bench clean
+.PHONY: deps build test e2e run fuzz format format-check bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +41,11 @@ test: deps
 	ctest --test-dir $(BUILD_DIR) $(CTEST_FLAGS)
 	$(call configure_and_build,$(ASAN_DIR),$(SANITIZE_OPTIONS))
 	ctest --test-dir $(ASAN_DIR) $(CTEST_FLAGS)
+
+# The installed program driven under a virtual X display, as a person would use it.
+e2e: deps
+	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
+	bash tests/e2e/desktop-session.sh $(BUILD_DIR)
 
 run: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))

@@ -17,6 +17,9 @@ packages=(
     # The desktop window, its help and its screenshots under a virtual X server.
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libchm-dev fp-utils fonts-liberation
     xvfb xauth
+    # The end-to-end session: driving the window, reading it off the screen, and checking the
+    # desktop files.
+    xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng appstream
 )
 # shellcheck disable=SC2206 # splitting the override on spaces is the point
 packages+=(${GLYPHORY_EXTRA_DEPS:-})

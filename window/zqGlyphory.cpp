@@ -10,6 +10,7 @@
 #include "SkinData.h"
 #include "VersionInfo.h"
 #include "XdgBrowser.h"
+#include "zqHTMLHelp.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 #include "zqPicturePanel.h"
@@ -215,6 +216,8 @@ void TfrmGlyphory::CreateControls() {
     btnHelp = new QPushButton(QStringLiteral("Help"), this);
     btnHelp->setGeometry(168, 218, 75, 25);
     btnHelp->setFont(ArialFont(13, true));
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { CallEventHandler([this] { btnHelpClick(btnHelp); }); });
 
     pnNoChars = new QLabel(this);
     pnNoChars->setGeometry(115, 221, 26, 19);
@@ -251,6 +254,14 @@ void TfrmGlyphory::FormCreate(const QString& appDir) {
     CreationStep([this] {
         const std::string version = FileVersionString(ExecutablePath());
         setWindowTitle(windowTitle() + QStringLiteral(" - v") + QString::fromStdString(version));
+    });
+    CreationStep([this] {
+        TApplication* application = TApplication::Instance();
+        application->OnHelp = [this](std::uint16_t command, std::intptr_t helpData,
+                                     bool& callHelp) {
+            return AppHelp(command, helpData, callHelp);
+        };
+        application->HelpFile = QStringLiteral("Glyphory.chm");
     });
     setFixedSize(ClientSize, ClientSize);
     pnPicture = new TZQPanel(this);
@@ -371,6 +382,19 @@ void TfrmGlyphory::WebLinkClick(QObject*) {
     StartProgram(program, address.toStdString());
 }
 
+bool TfrmGlyphory::AppHelp(std::uint16_t command, std::intptr_t helpData, bool& callHelp) {
+    CallHtmlHelp(TApplication::Instance()->HelpFile, command,
+                 static_cast<std::uintptr_t>(helpData));
+    callHelp = false;
+    return true;
+}
+
+void TfrmGlyphory::btnHelpClick(QObject*) {
+    TApplication::Instance()->HelpCommand(0, 0);
+    if (QWidget* active = focusWidget())
+        active->clearFocus();
+}
+
 void TfrmGlyphory::WireSearch(const QString& appDir) {
     Lex = new TzqLexicon(&components_);
     Anagram = new TzqLexiconAnagram(&components_);
@@ -383,6 +407,9 @@ void TfrmGlyphory::WireSearch(const QString& appDir) {
 }
 
 void TfrmGlyphory::FormDestroy() {
+    // The help event calls this window: it must not outlive it.
+    if (TApplication* application = TApplication::Instance())
+        application->OnHelp = nullptr;
     // The lexicon goes first; the search component drops its link when told.
     delete Lex;
     Lex = nullptr;

@@ -47,6 +47,9 @@ struct TStartupTiming {
 // seconds (a click ends that); then the promotional picture with the maker's web address
 // waits hidden until the skin's title-bar button of kind 5 shows it.
 //
+// While it lives the window answers the application's help commands (OnHelp) with the help
+// file "Glyphory.chm" in the program's folder.
+//
 // The window owns its lexicon and search components. It reads the lexicon "OSPD.lex" from
 // appDir, the executable's folder unless a test names another. An error of a creation step
 // (a missing lexicon makes the first search raise) goes to the application's error box, the
@@ -115,6 +118,11 @@ public:
     void SkinDataAfterSkinForm(TSkinData* sender, QWidget* form, const QString& name);
     // Opens the maker's web address with the program the desktop opens web pages with.
     void WebLinkClick(QObject* sender);
+    // The application's help event: the command goes to the help engine with the
+    // application's help file, and nothing else handles it.
+    bool AppHelp(std::uint16_t command, std::intptr_t helpData, bool& callHelp);
+    // Opens the help at its contents; no control keeps the focus afterwards.
+    void btnHelpClick(QObject* sender);
 
     // The folder the window looks in for its lexicon, ending with a separator.
     static QString DefaultAppDir();

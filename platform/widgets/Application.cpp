@@ -69,6 +69,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+bool TApplication::HelpCommand(std::uint16_t command, std::intptr_t data) {
+    if (!OnHelp)
+        return false;
+    bool callHelp = true;
+    return OnHelp(command, data, callHelp);
+}
+
 QString ErrorBoxText(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back().unicode() > u'.') {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 
@@ -35,6 +36,17 @@ public:
     void HandleException(const std::exception& error);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The help event: asked for every help command. It gives whether it handled the command,
+    // and clears callHelp when the command needs no help engine after it.
+    using HelpEvent =
+        std::function<bool(std::uint16_t command, std::intptr_t data, bool& callHelp)>;
+    HelpEvent OnHelp;
+    // The help file the program's help commands are about, a file name in its folder.
+    QString HelpFile;
+
+    // Runs a help command through OnHelp and gives its answer; false when OnHelp is unset.
+    bool HelpCommand(std::uint16_t command, std::intptr_t data);
 
 private:
     QString title_;

@@ -1,0 +1,43 @@
+# Installation: the program in a folder of its own with everything it finds beside its
+# resolved executable (the lexicon, the help file, the help engine), the commands linked into
+# bin/, and what the desktop needs: a desktop entry, AppStream metainfo, the icon, manual pages.
+include(GNUInstallDirs)
+
+set(GLYPHORY_APP_ID example.brimvale.Glyphory)
+set(GLYPHORY_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/glyphory)
+set(_glyphory_commands glyphory-find glyphory-lexc)
+if(GLYPHORY_WINDOW)
+  list(PREPEND _glyphory_commands glyphory)
+endif()
+
+install(TARGETS ${_glyphory_commands} RUNTIME DESTINATION ${GLYPHORY_INSTALL_DIR})
+if(GLYPHORY_DEFAULT_LEXICON)
+  install(FILES ${GLYPHORY_DEFAULT_LEXICON_FILE} DESTINATION ${GLYPHORY_INSTALL_DIR})
+endif()
+if(TARGET glyphory-htmlhelp)
+  install(TARGETS glyphory-htmlhelp LIBRARY DESTINATION ${GLYPHORY_INSTALL_DIR})
+endif()
+if(GLYPHORY_WINDOW AND EXISTS ${CMAKE_SOURCE_DIR}/help/CMakeLists.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/bin/Glyphory.chm DESTINATION ${GLYPHORY_INSTALL_DIR} OPTIONAL)
+endif()
+
+# bin/ holds relative links, so the installed tree can be moved as a whole.
+file(RELATIVE_PATH _glyphory_bin_to_app
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${GLYPHORY_INSTALL_DIR})
+foreach(command IN LISTS _glyphory_commands)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${command}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"${_glyphory_bin_to_app}/${command}\" \"\${link}\" SYMBOLIC)
+    message(STATUS \"Linking: \${link}\")")
+endforeach()
+
+if(GLYPHORY_WINDOW)
+  install(FILES dist/${GLYPHORY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES dist/${GLYPHORY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES resources/pictures/glyphory-icon.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+          RENAME ${GLYPHORY_APP_ID}.png)
+endif()
+install(FILES dist/glyphory-find.1 dist/glyphory-lexc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

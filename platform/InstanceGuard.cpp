@@ -1,0 +1,237 @@
+#include "InstanceGuard.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view ActivateRequest = "activate";
+
+// A descriptor closed when it goes out of scope, unless released.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const noexcept { return fd_; }
+    int Release() noexcept { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool IsUserOnly(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// A trailing slash would make the system follow a link that names the folder itself.
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Opens folder, making it first when it is missing, and gives it only when it passes the
+// user-only check on the open folder itself; -1 otherwise.
+int OpenUserOnlyFolder(const std::string& folder) {
+    const std::string path = WithoutTrailingSlashes(folder);
+    if (path.empty())
+        return -1;
+    // The mode given to mkdir passes through the umask, which may take away the owner's own
+    // rights; a folder made here is set to 0700 outright once it is open.
+    const bool made = ::mkdir(path.c_str(), 0700) == 0;
+    FileDescriptor dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.Get() < 0)
+        return -1;
+    struct stat info {};
+    if (made && ::fchmod(dir.Get(), 0700) != 0)
+        return -1;
+    if (::fstat(dir.Get(), &info) != 0 || !IsUserOnly(info))
+        return -1;
+    return dir.Release();
+}
+
+// Opens and locks the lock file in the folder dirFd; -1 when it is held elsewhere or fails.
+// Read access is all flock needs. The umask may have taken that away from a file just made,
+// which would lock out every later start, so the file's mode is set outright.
+int LockFile(int dirFd, const std::string& name) {
+    FileDescriptor lock(
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (lock.Get() < 0 || ::fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    if ((info.st_mode & 07777) != 0600 && ::fchmod(lock.Get(), 0600) != 0)
+        return -1;
+    int locked = 0;
+    do
+        locked = ::flock(lock.Get(), LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0 ? lock.Release() : -1;
+}
+
+// The socket address for path; false when path does not fit into one.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool PeerIsOwnUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+} // namespace
+
+bool IsUserOnlyFolder(const std::string& folder) {
+    const std::string path = WithoutTrailingSlashes(folder);
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && IsUserOnly(info);
+}
+
+std::string InstanceFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && IsUserOnlyFolder(runtime))
+        return WithoutTrailingSlashes(runtime);
+    return "/tmp/glyphory-" + std::to_string(::geteuid());
+}
+
+std::string InstanceFileStem(std::string_view name) {
+    std::string stem;
+    for (const char c : name) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '.' || c == '_';
+        if (kept)
+            stem += c;
+        else if (stem.empty() || stem.back() != '-')
+            stem += '-';
+    }
+    return stem;
+}
+
+std::string InstanceSocketPath(const std::string& folder, std::string_view name) {
+    return WithoutTrailingSlashes(folder) + "/" + InstanceFileStem(name) + ".socket";
+}
+
+TInstanceGuard::TInstanceGuard(const std::string& folder, std::string_view name) {
+    try {
+        const FileDescriptor dir(OpenUserOnlyFolder(folder));
+        if (dir.Get() < 0)
+            return;
+        lockFd_ = LockFile(dir.Get(), InstanceFileStem(name) + ".lock");
+        if (lockFd_ >= 0) {
+            socketPath_ = InstanceSocketPath(folder, name);
+            Listen();
+        }
+    } catch (const std::exception&) {
+        // Out of memory for a path: the guard stays as far as it got.
+    }
+}
+
+TInstanceGuard::~TInstanceGuard() {
+    // The socket file goes while the lock is still held, so that it cannot take away the
+    // socket of an instance that has just taken over.
+    if (listenFd_ >= 0) {
+        ::unlink(socketPath_.c_str());
+        ::close(listenFd_);
+    }
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+}
+
+void TInstanceGuard::Listen() {
+    sockaddr_un address{};
+    if (!SocketAddress(socketPath_, address))
+        return;
+    // Only the holder of the lock comes here, so a socket file left there belongs to an
+    // instance that has ended.
+    ::unlink(socketPath_.c_str());
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (listener.Get() < 0 ||
+        ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return;
+    // The folder already keeps others out; the socket's own mode does so as well, should the
+    // folder ever be opened up.
+    if (::chmod(socketPath_.c_str(), 0600) != 0 || ::listen(listener.Get(), 8) != 0) {
+        ::unlink(socketPath_.c_str());
+        return;
+    }
+    listenFd_ = listener.Release();
+}
+
+void ActivatePrevInstance(const std::string& folder, std::string_view name) {
+    try {
+        sockaddr_un address{};
+        if (!IsUserOnlyFolder(folder) || !SocketAddress(InstanceSocketPath(folder, name), address))
+            return;
+        // Non-blocking: an instance that hangs with a full queue must not hang this one too.
+        const FileDescriptor connection(
+            ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (connection.Get() < 0 ||
+            ::connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address),
+                      sizeof address) != 0 ||
+            !PeerIsOwnUser(connection.Get()))
+            return;
+        const std::string request = std::string(ActivateRequest) + "\n";
+        // MSG_NOSIGNAL: a listener that has just gone must not end this process with SIGPIPE.
+        while (::send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL) < 0 &&
+               errno == EINTR) {
+        }
+    } catch (const std::exception&) {
+        // Nothing to bring forward then.
+    }
+}
+
+int AcceptOwnUser(int listenFd) {
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return -1;
+        }
+        if (PeerIsOwnUser(fd))
+            return fd;
+        ::close(fd);
+    }
+}
+
+TInstanceRequest ReadInstanceRequest(int fd, std::string& line) {
+    char buffer[MaxInstanceRequest + 1];
+    for (;;) {
+        const std::size_t newline = line.find('\n');
+        if (newline != std::string::npos) {
+            line.resize(newline);
+            return line == ActivateRequest ? TInstanceRequest::Activate : TInstanceRequest::Refused;
+        }
+        if (line.size() >= MaxInstanceRequest)
+            return TInstanceRequest::Refused;
+        const ssize_t got = ::read(fd, buffer, MaxInstanceRequest - line.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return TInstanceRequest::Pending;
+        if (got <= 0)
+            return TInstanceRequest::Refused;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+}

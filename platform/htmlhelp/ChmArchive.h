@@ -1,0 +1,46 @@
+// Reading a compiled HTML help file (.chm) with chmlib.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct chmFile;
+
+// The entries of a help file's system data (its #SYSTEM object) by code, each as its bytes up
+// to the first NUL: 0 names the contents file, 2 the default topic, 3 the title. A damaged
+// entry ends the reading; the entries before it stand.
+std::map<std::uint16_t, std::string> ParseSystemData(std::string_view data);
+
+// The "Local" value of the first entry of a contents file (.hhc), or nothing when it has none.
+std::optional<std::string> FirstContentsEntry(std::string_view contents);
+
+// One open help file. Paths inside it are absolute ("/index.htm") and match in any case.
+class TChmArchive {
+public:
+    // The file at path, or null when it is missing or is no help file.
+    static std::unique_ptr<TChmArchive> Open(const std::string& path);
+    ~TChmArchive();
+    TChmArchive(const TChmArchive&) = delete;
+    TChmArchive& operator=(const TChmArchive&) = delete;
+
+    // The bytes of the object at path, or nothing when the file has no such object or it
+    // cannot be read whole.
+    std::optional<std::string> Read(const std::string& path) const;
+
+    // The page to show first, as an absolute path: the system data's default topic, else the
+    // first entry of the contents, else "/index.htm".
+    std::string DefaultTopic() const;
+    // The file's title from its system data; empty when it has none.
+    std::string Title() const;
+
+private:
+    explicit TChmArchive(chmFile* file);
+    std::optional<std::string> ContentsFile() const;
+
+    chmFile* file_;
+    std::map<std::uint16_t, std::string> system_;
+};
