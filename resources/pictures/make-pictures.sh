@@ -38,9 +38,9 @@ tile() {
 row() {
     local file=$1 size=$2 gap=$3
     shift 3
-    local parts=() i=0 spec
-    for spec in "$@"; do
-        tile "$work/t$i.png" "${spec%%:*}" "${spec##*:}" "$size"
+    local parts=() i=0 letter
+    for letter in "$@"; do
+        tile "$work/t$i.png" "${letter%%:*}" "${letter##*:}" "$size"
         parts+=("$work/t$i.png")
         i=$((i + 1))
     done
