@@ -76,11 +76,3 @@ void TzqLexiconChars::Release(std::int32_t depth) {
         if (used[i] >= depth)
             used[i] = 0;
 }
-
-void TzqLexiconChars::Claimed(int at, std::int32_t depth) {
-    deepestClaim_ = std::max<std::int64_t>(deepestClaim_, depth);
-    if (depth >= 1 && depth <= ShortString::MaxLength)
-        claimedAt_[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(at);
-    else if (depth != 0)
-        oneClaimPerDepth_ = false;
-}

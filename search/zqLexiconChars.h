@@ -64,7 +64,15 @@ public:
 private:
     void IndexLetters();
     void Release(std::int32_t depth);
-    void Claimed(int at, std::int32_t depth);
+    // Notes a claim of position at (0-based) for depth; inline, as TryClaim is.
+    void Claimed(int at, std::int32_t depth) {
+        if (depth > deepestClaim_)
+            deepestClaim_ = depth;
+        if (depth >= 1 && depth <= ShortString::MaxLength)
+            claimedAt_[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(at);
+        else if (depth != 0)
+            oneClaimPerDepth_ = false;
+    }
 
     ShortString rack_;
     char wildcard_ = '?';
