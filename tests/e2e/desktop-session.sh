@@ -47,7 +47,9 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 for display in $(seq 90 120); do
     [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] || break
 done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: a server that resets when its last client leaves (xdpyinfo, below) refuses
+# connections for a moment, and the program could start in that moment.
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
 wait_for 10 xdpyinfo || fail "Xvfb did not start"
