@@ -1,26 +1,17 @@
 #include "zqLexicon.h"
 
 #include "Conversions.h"
+#include "Files.h"
 #include "TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
-#include <sys/stat.h>
 
 namespace {
 
 constexpr std::uint8_t MarkBit = 0x80;
 constexpr char SentinelLetter = 127;
-
-// A regular file of that name; a folder, a device or a pipe is no lexicon file. A name with
-// a NUL in it would name another file than it says, so it names none.
-bool IsExistingFile(const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos)
-        return false;
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The 8 characters of line 1 that hold the capacity.
 constexpr int CapacityWidth = 8;
@@ -62,7 +53,8 @@ TzqLexicon::~TzqLexicon() {
 }
 
 void TzqLexicon::SetLexFileName(const ShortString& name) {
-    if (!IsExistingFile(name.Str())) {
+    // Only a regular file is a lexicon file: reading a device or a pipe might never end.
+    if (!IsRegularFile(name.Str())) {
         lexFileName_.Clear();
         lexTitle_.Clear();
         lexCopyright_.Clear();

@@ -1,5 +1,6 @@
 #include "XdgBrowser.h"
 
+#include "Files.h"
 #include "ProcessLauncher.h"
 
 #include <charconv>
@@ -76,11 +77,6 @@ std::vector<std::string> Folders(const std::string& userFolder, const std::strin
         if (IsAbsolute(folder))
             folders.push_back(WithoutTrailingSlashes(folder));
     return folders;
-}
-
-bool IsRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
 }
 
 bool IsDirectory(const std::string& path) {

@@ -286,8 +286,7 @@ void TfrmGlyphory::LoadSkin() {
     SkinData->OnAfterSkinForm = [this](TSkinData* sender, QWidget* form, const QString& name) {
         SkinDataAfterSkinForm(sender, form, name);
     };
-    const TResourceStream stream(QStringLiteral("Skin1"), QStringLiteral("Skin"));
-    SkinData->LoadFromData(stream.Bytes());
+    SkinData->LoadFromResource(QStringLiteral("Skin1"));
     SkinData->SetActive(true);
 }
 

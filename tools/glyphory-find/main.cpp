@@ -2,13 +2,13 @@
 #include "FindOptions.h"
 
 #include "AppPath.h"
+#include "Files.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -19,11 +19,6 @@ constexpr int ExitUsage = 2;
 int Fail(const std::string& message) {
     std::fprintf(stderr, "glyphory-find: %s\n", message.c_str());
     return ExitFailure;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The order in which the window lists rack words: by length, then alphabetically.
