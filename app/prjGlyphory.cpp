@@ -1,8 +1,8 @@
 // Glyphory: the word finder's program.
-#include "Application.h"
-#include "InstanceGuard.h"
-#include "InstanceServer.h"
-#include "Resources.h"
+#include "widgets/Application.h"
+#include "system/InstanceGuard.h"
+#include "widgets/InstanceServer.h"
+#include "widgets/Resources.h"
 #include "zqGlyphory.h"
 #include "zqHTMLHelp.h"
 

@@ -1,6 +1,6 @@
 // From a change of the edit box's text to a filled list, on the default lexicon.
-#include "Application.h"
-#include "ListBox.h"
+#include "widgets/Application.h"
+#include "widgets/ListBox.h"
 #include "zqGlyphory.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // Loading the default lexicon and answering racks and patterns on it.
-#include "AppPath.h"
+#include "runtime/AppPath.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 

@@ -1,8 +1,8 @@
 #include "zqLexicon.h"
 
-#include "Conversions.h"
-#include "Files.h"
-#include "TextFile.h"
+#include "runtime/Conversions.h"
+#include "runtime/Files.h"
+#include "runtime/TextFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 // The lexicon component: one word list in memory as a tree of letters.
 #pragma once
 
-#include "Checked.h"
-#include "Component.h"
-#include "Exceptions.h"
-#include "MemoryBlock.h"
-#include "ShortString.h"
+#include "runtime/Checked.h"
+#include "runtime/Component.h"
+#include "runtime/Exceptions.h"
+#include "runtime/MemoryBlock.h"
+#include "runtime/ShortString.h"
 
 #include <array>
 #include <bitset>

@@ -1,9 +1,9 @@
 // The search component: every word of the lexicon that a rack spells or a pattern fits.
 #pragma once
 
-#include "Component.h"
-#include "ShortString.h"
-#include "StringList.h"
+#include "runtime/Component.h"
+#include "runtime/ShortString.h"
+#include "runtime/StringList.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The rack: the letters of a search text, lent to one depth of the tree at a time.
 #pragma once
 
-#include "Checked.h"
-#include "ShortString.h"
+#include "runtime/Checked.h"
+#include "runtime/ShortString.h"
 
 #include <array>
 #include <cstdint>

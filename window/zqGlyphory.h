@@ -2,7 +2,7 @@
 // the minimum-length stepper.
 #pragma once
 
-#include "Component.h"
+#include "runtime/Component.h"
 
 #include <QEvent>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "zqHTMLHelp.h"
 
-#include "AppPath.h"
+#include "runtime/AppPath.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "zqPictures.h"
 
-#include "JpegImage.h"
-#include "Resources.h"
+#include "widgets/JpegImage.h"
+#include "widgets/Resources.h"
 
 void LoadJPEGResource(QImage& bitmap, const QString& name) {
     const TResourceStream stream(name, QStringLiteral("JPEG"));

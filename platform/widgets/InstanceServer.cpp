@@ -1,7 +1,7 @@
-#include "InstanceServer.h"
+#include "widgets/InstanceServer.h"
 
-#include "Application.h"
-#include "InstanceGuard.h"
+#include "widgets/Application.h"
+#include "system/InstanceGuard.h"
 
 #include <QSocketNotifier>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // message number and a picture cut short is refused rather than shown half grey.
 #pragma once
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "widgets/Resources.h"
 
 #include <QDir>
 #include <QResource>

@@ -1,7 +1,7 @@
 // The resources compiled into the program, found by type and name without regard to case.
 #pragma once
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QByteArray>
 #include <QIODevice>

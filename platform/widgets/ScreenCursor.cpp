@@ -1,4 +1,4 @@
-#include "ScreenCursor.h"
+#include "widgets/ScreenCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

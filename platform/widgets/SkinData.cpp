@@ -1,8 +1,8 @@
-#include "SkinData.h"
+#include "widgets/SkinData.h"
 
-#include "Application.h"
-#include "Resources.h"
-#include "SpeedButton.h"
+#include "widgets/Application.h"
+#include "widgets/Resources.h"
+#include "widgets/SpeedButton.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

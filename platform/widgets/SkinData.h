@@ -37,7 +37,7 @@
 // Unknown sections and keys are ignored, so that a later version 1 file may carry more.
 #pragma once
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QColor>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "widgets/Application.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,8 +1,8 @@
 // The running instance hears a second start: the request brings its window forward, anything
 // else is dropped without harm and leaves the server listening.
-#include "InstanceServer.h"
+#include "widgets/InstanceServer.h"
 
-#include "InstanceGuard.h"
+#include "system/InstanceGuard.h"
 #include "TempDir.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // JPEG decoding through libjpeg: the program's pictures, pictures of any size and colour
 // model, and what is no whole JPEG, refused with libjpeg's own message number.
-#include "JpegImage.h"
+#include "widgets/JpegImage.h"
 
-#include "Resources.h"
+#include "widgets/Resources.h"
 
 #include <QImage>
 #include <QTest>

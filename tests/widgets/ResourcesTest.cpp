@@ -1,7 +1,7 @@
 // The program's resources found by type and name without regard to case, read through a
 // stream that cannot write, and the string table. The test links glyphory_resources as the
 // program does, so it also shows that the resources of that static library reach a program.
-#include "Resources.h"
+#include "widgets/Resources.h"
 
 #include <QImage>
 #include <QRegularExpression>

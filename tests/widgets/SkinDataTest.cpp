@@ -6,10 +6,10 @@
 // press.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "SkinData.h"
+#include "widgets/SkinData.h"
 
-#include "Resources.h"
-#include "SpeedButton.h"
+#include "widgets/Resources.h"
+#include "widgets/SpeedButton.h"
 
 #include <QApplication>
 #include <QBuffer>

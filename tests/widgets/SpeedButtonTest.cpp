@@ -3,7 +3,7 @@
 // release to the widget that took the press.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "SpeedButton.h"
+#include "widgets/SpeedButton.h"
 
 #include <QDialog>
 #include <QImage>

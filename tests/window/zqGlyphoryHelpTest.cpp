@@ -1,8 +1,8 @@
 // The window's Help button: what reaches the help engine, and where the focus goes.
 #include "zqGlyphory.h"
 
-#include "AppPath.h"
-#include "Application.h"
+#include "runtime/AppPath.h"
+#include "widgets/Application.h"
 #include "TempDir.h"
 #include "zqHTMLHelp.h"
 

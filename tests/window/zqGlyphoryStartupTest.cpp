@@ -2,8 +2,8 @@
 // it, the promotional picture behind the title-bar button, the web link and the caption.
 #include "zqGlyphory.h"
 
-#include "Application.h"
-#include "SkinData.h"
+#include "widgets/Application.h"
+#include "widgets/SkinData.h"
 #include "TempDir.h"
 #include "zqPicturePanel.h"
 #include "zqPictures.h"

@@ -2,10 +2,10 @@
 // clicked, errors of the search, and the order of the list.
 #include "zqGlyphory.h"
 
-#include "Application.h"
-#include "ListBox.h"
-#include "ScreenCursor.h"
-#include "SpeedButton.h"
+#include "widgets/Application.h"
+#include "widgets/ListBox.h"
+#include "widgets/ScreenCursor.h"
+#include "widgets/SpeedButton.h"
 #include "TempDir.h"
 #include "zqLexiconAnagram.h"
 #include "zqPicturePanel.h"

@@ -2,7 +2,7 @@
 // with the real engine found beside the program.
 #include "zqHTMLHelp.h"
 
-#include "AppPath.h"
+#include "runtime/AppPath.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,8 +2,8 @@
 // leaves it as it was. The test adds a resource of its own, JPEG "Broken", that is no JPEG.
 #include "zqPictures.h"
 
-#include "JpegImage.h"
-#include "Resources.h"
+#include "widgets/JpegImage.h"
+#include "widgets/Resources.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
 #include "FindOptions.h"
 
-#include "AppPath.h"
-#include "Files.h"
+#include "runtime/AppPath.h"
+#include "runtime/Files.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 

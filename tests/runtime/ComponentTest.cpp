@@ -1,7 +1,7 @@
 // Owners free their components; removal is announced; properties go by name.
-#include "Component.h"
+#include "runtime/Component.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Finding the desktop's program for a kind of file: MIME globs, default applications, desktop
 // entries and their Exec lines, each against a folder tree made for the test.
-#include "XdgBrowser.h"
+#include "system/XdgBrowser.h"
 
 #include "TempDir.h"
 

@@ -1,7 +1,7 @@
 // Reading text files: line ends, the end mark and read errors.
-#include "TextFile.h"
+#include "runtime/TextFile.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "MemoryBlock.h"
+#include "runtime/MemoryBlock.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <cstdint>
 #include <sys/mman.h>

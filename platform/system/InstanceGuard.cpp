@@ -1,4 +1,4 @@
-#include "InstanceGuard.h"
+#include "system/InstanceGuard.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Component.h"
+#include "runtime/Component.h"
 
-#include "Checked.h"
-#include "Exceptions.h"
+#include "runtime/Checked.h"
+#include "runtime/Exceptions.h"
 
 #include <algorithm>
 

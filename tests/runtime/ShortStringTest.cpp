@@ -1,7 +1,7 @@
 // The short text holds at most 255 characters and cuts longer input.
-#include "ShortString.h"
+#include "runtime/ShortString.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

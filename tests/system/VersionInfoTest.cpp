@@ -1,7 +1,7 @@
 // Reading the version record back from program files: this test program's own, made-up ELF
 // files of each class and byte order, and a real program broken in the ways that could mislead
 // a reader into reading too far or too much.
-#include "VersionInfo.h"
+#include "system/VersionInfo.h"
 
 #include "TempDir.h"
 

@@ -1,7 +1,7 @@
 // The single-instance guard: one holder at a time across processes, released by the kernel
 // however the holder ends, only in a folder of the user's own; and the socket beside it that
 // carries a second start's request.
-#include "InstanceGuard.h"
+#include "system/InstanceGuard.h"
 
 #include "TempDir.h"
 

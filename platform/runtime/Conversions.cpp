@@ -1,6 +1,6 @@
-#include "Conversions.h"
+#include "runtime/Conversions.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <limits>
 #include <string>

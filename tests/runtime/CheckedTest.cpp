@@ -1,5 +1,5 @@
 // Range-checked values raise instead of wrapping.
-#include "Checked.h"
+#include "runtime/Checked.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AppPath.h"
+#include "runtime/AppPath.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "XdgBrowser.h"
+#include "system/XdgBrowser.h"
 
-#include "Files.h"
-#include "ProcessLauncher.h"
+#include "runtime/Files.h"
+#include "system/ProcessLauncher.h"
 
 #include <charconv>
 #include <cstdlib>

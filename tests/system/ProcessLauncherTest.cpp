@@ -1,6 +1,6 @@
 // Starting a program detached with one argument: the argument arrives untouched by any shell,
 // the program runs on its own, and failures to start are told apart from starts.
-#include "ProcessLauncher.h"
+#include "system/ProcessLauncher.h"
 
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "VersionInfo.h"
+#include "system/VersionInfo.h"
 
 #include <cerrno>
 #include <cstddef>

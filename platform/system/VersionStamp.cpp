@@ -1,6 +1,6 @@
 // The version record of the program this file is linked into; see VersionInfo.h. The build
 // compiles it with the project's version as GLYPHORY_VERSION_MAJOR, _MINOR, _PATCH and _TWEAK.
-#include "VersionInfo.h"
+#include "system/VersionInfo.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "ShortString.h"
+#include "runtime/ShortString.h"
 
-#include "Checked.h"
+#include "runtime/Checked.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "system/ProcessLauncher.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "StringList.h"
+#include "runtime/StringList.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 std::string_view TStringList::operator[](int index) const {
     if (index < 0 || index >= Count())

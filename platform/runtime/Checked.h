@@ -1,7 +1,7 @@
 // Range-checked values: indexes and narrow integers that raise instead of wrapping.
 #pragma once
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "TextFile.h"
+#include "runtime/TextFile.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <algorithm>
 #include <cerrno>

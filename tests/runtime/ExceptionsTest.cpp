@@ -1,5 +1,5 @@
 // The input/output errors carry their code and its text.
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

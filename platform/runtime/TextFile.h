@@ -1,7 +1,7 @@
 // Reading a file as a text file: header lines first, then single bytes.
 #pragma once
 
-#include "ShortString.h"
+#include "runtime/ShortString.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "runtime/Files.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // StrToInt: whole texts only, with the platform's message.
-#include "Conversions.h"
+#include "runtime/Conversions.h"
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 
