@@ -10,7 +10,7 @@ CTEST_FLAGS  ?= --output-on-failure --no-tests=error -j2
 DEFAULT_OPTIONS := -DGLYPHORY_WERROR=ON
 SANITIZE_OPTIONS := -DGLYPHORY_SANITIZE=ON -DGLYPHORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 FUZZ_OPTIONS := -DGLYPHORY_FUZZ=ON -DBUILD_TESTING=OFF -DGLYPHORY_BENCH=OFF \
-                -DGLYPHORY_DEFAULT_LEXICON=OFF -DGLYPHORY_WINDOW=OFF
+                -DGLYPHORY_DEFAULT_LEXICON=OFF
 
 SOURCE_DIRS  := platform lexicon search tools tests bench fuzz window app
 # The fuzz corpus may hold any bytes, including files that happen to end in .h.
@@ -21,11 +21,20 @@ FIND_SOURCES := find $(wildcard $(SOURCE_DIRS)) -path fuzz/corpus -prune -o -typ
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS ?= detect_leaks=1:check_initialization_order=1
 
-# Configure $(1) with the options $(2) unless it is configured already, then build it. Kept as
-# one recipe so that `make -j` never builds a folder before configuring it.
+# Rebuilds are much faster through ccache where it is installed; nothing needs it.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+DEFAULT_OPTIONS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+SANITIZE_OPTIONS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+FUZZ_OPTIONS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
+
+# Configure $(1) with the options $(2) unless it is configured already, then build it (or only
+# the target $(4)). Kept as one recipe so that `make -j` never builds a folder before
+# configuring it.
 define configure_and_build
 test -f $(1)/CMakeCache.txt || $(if $(3),$(3) )cmake -S . -B $(1) -G Ninja $(2)
-cmake --build $(1)
+cmake --build $(1)$(if $(4), --target $(4))
 endef
 
 .PHONY: deps build test e2e run fuzz format format-check bench clean
@@ -51,14 +60,10 @@ run: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
 	$(BUILD_DIR)/bin/glyphory
 
-# The fuzzer adds what it finds to its corpus and writes crashes beside it, so both live in the
-# build folder and the checked-in seeds stay untouched.
+# Every fuzz target runs for FUZZ_SECONDS on a copy of its seeds (scripts/run-fuzzers.sh).
 fuzz: deps
-	$(call configure_and_build,$(FUZZ_DIR),$(FUZZ_OPTIONS),CC=clang CXX=clang++)
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
-	test ! -d fuzz/corpus || cp -R fuzz/corpus/. $(FUZZ_DIR)/corpus/
-	$(FUZZ_DIR)/bin/zqLexiconFuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ -print_final_stats=1 $(FUZZ_DIR)/corpus
+	$(call configure_and_build,$(FUZZ_DIR),$(FUZZ_OPTIONS),CC=clang CXX=clang++,fuzzers)
+	bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format: deps
 	$(FIND_SOURCES) | xargs -0 -r clang-format -i
