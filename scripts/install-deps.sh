@@ -17,9 +17,18 @@ packages=(
     # The desktop window, its help and its screenshots under a virtual X server.
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libchm-dev fp-utils fonts-liberation
     xvfb xauth
+    # Qt's Wayland platform, so that the window runs as a native client in a Wayland session.
+    qt6-wayland
+    # glyphory-find's --regex: a linear-time engine, so that no pattern can make a search hang.
+    libre2-dev
     # The end-to-end session: driving the window, reading it off the screen, and checking the
     # desktop files.
     xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng appstream
+    # ... under an X11 window manager and under Wayland compositors (sway headless, weston),
+    # with Wayland's own typing and screenshot tools.
+    openbox sway weston xwayland wtype grim
+    # The Debian package and its checks.
+    lintian desktop-file-utils
 )
 # shellcheck disable=SC2206 # splitting the override on spaces is the point
 packages+=(${GLYPHORY_EXTRA_DEPS:-})
