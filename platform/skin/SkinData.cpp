@@ -278,6 +278,8 @@ void TSkinData::ColourControls(QWidget* window, SkinnedWindow& state) {
         face.setColor(group, QPalette::Window, skin.Face);
         face.setColor(group, QPalette::WindowText, skin.Text);
     }
+    // Labels take their disabled look from the window.
+    face.setColor(QPalette::Disabled, QPalette::WindowText, DisabledSkinText(skin));
     window->setPalette(face);
 
     const QPalette controls = SkinPalette(skin, false);

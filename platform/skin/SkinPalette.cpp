@@ -51,16 +51,19 @@ QPalette SkinPalette(const TSkin& skin, bool scrollBar) {
         palette.setColor(group, QPalette::Highlight, skin.Selection);
         palette.setColor(group, QPalette::HighlightedText, skin.SelectionText);
     }
-    // Disabled text halfway to the face, so that it reads as disabled on any skin.
-    const QColor dim = QColor::fromRgbF((skin.Text.redF() + skin.Face.redF()) / 2,
-                                        (skin.Text.greenF() + skin.Face.greenF()) / 2,
-                                        (skin.Text.blueF() + skin.Face.blueF()) / 2);
+    const QColor dim = DisabledSkinText(skin);
     palette.setColor(QPalette::Disabled, QPalette::Window, window);
     palette.setColor(QPalette::Disabled, QPalette::Base, window);
     palette.setColor(QPalette::Disabled, QPalette::Button, skin.ButtonFace);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, dim);
     return palette;
+}
+
+QColor DisabledSkinText(const TSkin& skin) {
+    return QColor::fromRgbF((skin.Text.redF() + skin.Face.redF()) / 2,
+                            (skin.Text.greenF() + skin.Face.greenF()) / 2,
+                            (skin.Text.blueF() + skin.Face.blueF()) / 2);
 }
 
 std::optional<SkinControl> ControlKind(const QWidget* widget) {

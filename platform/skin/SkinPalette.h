@@ -43,6 +43,10 @@ constexpr SkinControls AllSkinControls = SkinControls::fromInt(0x7FFFF);
 // window and base. Disabled text lies halfway between the text and the face.
 QPalette SkinPalette(const TSkin& skin, bool scrollBar);
 
+// Text of a disabled control: halfway between the skin's text and its face, so that it reads
+// as disabled on any skin.
+QColor DisabledSkinText(const TSkin& skin);
+
 // The kind of control widget is, or nothing for panels and all the skin leaves be.
 std::optional<SkinControl> ControlKind(const QWidget* widget);
 
