@@ -16,6 +16,7 @@
 #include "zqPicturePanel.h"
 #include "zqPictures.h"
 #include "zqEditKeys.h"
+#include "zqListLines.h"
 #include "zqStepGlyphs.h"
 
 #include <QCloseEvent>
@@ -35,7 +36,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -48,7 +48,6 @@ constexpr int FirstStepDelay = 400; // ms from the press to the first auto-repea
 constexpr int RepeatDelay = 100;    // ms between auto-repeat steps
 constexpr int Backspace = 8;
 constexpr int Blank = 32;
-constexpr char SubstituteCharacter = 0x1A;
 const char* const InitialText = "g?y?h?ry";
 const char* const LexiconName = "OSPD.lex";
 constexpr int WebAddressId = 65307;
@@ -77,52 +76,6 @@ void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
         palette.setColor(group, QPalette::WindowText, text);
     }
     widget->setPalette(palette);
-}
-
-// The edit box's text as the search takes it: one byte per character. A character beyond
-// the single-byte range stands for nothing the lexicon holds, so it becomes the substitute
-// character rather than a "?" that would make a wildcard of it.
-ShortString SearchText(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text)
-        bytes.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : SubstituteCharacter);
-    return ShortString(bytes);
-}
-
-// "%2d" of a word's length, then the separator and the word, made in one allocation: a rack
-// of 25 letters makes fifty thousand of them per keystroke.
-QString ListLine(std::string_view word, QChar separator) {
-    char digits[8];
-    const auto length = static_cast<int>(word.size());
-    const char* end = std::to_chars(digits, digits + sizeof digits, length).ptr;
-    const auto width = static_cast<qsizetype>(end - digits);
-    const qsizetype padding = width < 2 ? 2 - width : 0;
-    QString line(padding + width + 1 + static_cast<qsizetype>(word.size()), Qt::Uninitialized);
-    QChar* out = line.data();
-    for (qsizetype i = 0; i < padding; ++i)
-        *out++ = u' ';
-    for (const char* digit = digits; digit != end; ++digit)
-        *out++ = QLatin1Char(*digit);
-    *out++ = separator;
-    for (char c : word)
-        *out++ = QLatin1Char(c);
-    return line;
-}
-
-// The rack lines of the words of at least minLength letters, shortest first and otherwise in
-// the order found, which for a lexicon in order is already the list's own order, so that the
-// list has little or no sorting left to do.
-QStringList RackLines(const TStringList& words, std::int32_t minLength, QChar separator) {
-    std::vector<std::vector<std::string_view>> byLength(ShortString::MaxLength + 1);
-    for (std::string_view word : words)
-        if (static_cast<std::int32_t>(word.size()) >= minLength)
-            byLength[word.size()].push_back(word);
-    QStringList lines;
-    for (const auto& sameLength : byLength)
-        for (std::string_view word : sameLength)
-            lines.append(ListLine(word, separator));
-    return lines;
 }
 
 } // namespace
