@@ -116,6 +116,7 @@ private slots:
     void titleBarButtonsActByKind();
     void releaseOffTheButtonDoesNothing();
     void draggingTheTitleBarMovesTheWindow();
+    void titleColoursFollowTheFocus();
     void controlsTakeTheSkinsColoursButPanelsAndTaggedOnesDoNot();
     void controlsOutsideTheSetKeepTheirLook();
 
@@ -593,6 +594,32 @@ void SkinDataTest::draggingTheTitleBarMovesTheWindow() {
     // Moving without the button held moves nothing.
     QTest::mouseMove(titleBar, QPoint(10, 10));
     QCOMPARE(window_->pos(), before + QPoint(30, 15));
+}
+
+void SkinDataTest::titleColoursFollowTheFocus() {
+    ShowSkinned();
+    const TSkin& skin = skin_->Skin();
+    // The title bar's colour below the title's text, nearer the active or the inactive one.
+    const auto looksActive = [&] {
+        const QColor seen = TitleBar()->grab().toImage().pixelColor(150, 18);
+        const auto distance = [&seen](const QColor& c) {
+            return std::abs(seen.red() - c.red()) + std::abs(seen.green() - c.green()) +
+                   std::abs(seen.blue() - c.blue());
+        };
+        return distance(skin.TitleActive) < distance(skin.TitleInactive);
+    };
+    QVERIFY(looksActive());
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!looksActive());
+
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_VERIFY(looksActive());
 }
 
 void SkinDataTest::controlsTakeTheSkinsColoursButPanelsAndTaggedOnesDoNot() {
