@@ -146,10 +146,7 @@ std::string FindDesktopFile(const std::string& desktopId, const XdgEnvironment& 
 
 struct DesktopEntry {
     bool found = false;
-    bool hidden = false;
-    bool terminal = false;
-    std::string tryExec;
-    DesktopLaunch launch;
+    DesktopEntryKeys keys;
 };
 
 DesktopEntry ReadDesktopEntry(const std::string& desktopId, const XdgEnvironment& env) {
@@ -157,24 +154,18 @@ DesktopEntry ReadDesktopEntry(const std::string& desktopId, const XdgEnvironment
     const std::string path = FindDesktopFile(desktopId, env);
     if (path.empty())
         return entry;
-    const std::vector<KeyFileEntry> entries = ReadKeyFile(path);
-    constexpr std::string_view group = "Desktop Entry";
     entry.found = true;
-    entry.hidden = KeyValue(entries, group, "Hidden") == "true";
-    entry.terminal = KeyValue(entries, group, "Terminal") == "true";
-    entry.tryExec = UnescapeValue(KeyValue(entries, group, "TryExec"));
-    entry.launch.exec = KeyValue(entries, group, "Exec");
-    entry.launch.icon = UnescapeValue(KeyValue(entries, group, "Icon"));
-    entry.launch.name = UnescapeValue(LocalizedValue(entries, group, "Name", env.messages));
-    entry.launch.path = path;
+    entry.keys = ParseDesktopEntry(ReadSmallFile(path), env.messages);
+    entry.keys.launch.path = path;
     return entry;
 }
 
 // An entry that runs in a terminal cannot show a web page without one, and we start none.
 bool IsInstalled(const std::string& desktopId, const XdgEnvironment& env) {
     const DesktopEntry entry = ReadDesktopEntry(desktopId, env);
-    return entry.found && !entry.hidden && !entry.terminal &&
-           (entry.tryExec.empty() || !FindProgram(entry.tryExec, env.path).empty());
+    const DesktopEntryKeys& keys = entry.keys;
+    return entry.found && !keys.hidden && !keys.terminal &&
+           (keys.tryExec.empty() || !FindProgram(keys.tryExec, env.path).empty());
 }
 
 // ----- Default applications -----
@@ -329,14 +320,14 @@ std::string DefaultApplicationFor(const std::string& mimeType, const XdgEnvironm
 }
 
 std::string DesktopEntryProgram(const std::string& desktopId, const XdgEnvironment& env) {
-    return ProgramOf(ExpandExec(ReadDesktopEntry(desktopId, env).launch, ""));
+    return ProgramOf(ExpandExec(ReadDesktopEntry(desktopId, env).keys.launch, ""));
 }
 
 DesktopLaunch BrowserForExtension(const std::string& extension, const XdgEnvironment& env) {
     try {
         const std::string mimeType = MimeTypeForExtension(extension, env);
         const std::string desktopId = DefaultApplicationFor(mimeType, env);
-        return desktopId.empty() ? DesktopLaunch() : ReadDesktopEntry(desktopId, env).launch;
+        return desktopId.empty() ? DesktopLaunch() : ReadDesktopEntry(desktopId, env).keys.launch;
     } catch (const std::exception&) {
         // Only memory can run out here; no browser is then as good an answer as any.
         return {};

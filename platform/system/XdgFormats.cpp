@@ -174,6 +174,19 @@ std::string UnescapeValue(std::string_view value) {
     return text;
 }
 
+DesktopEntryKeys ParseDesktopEntry(std::string_view text, std::string_view locale) {
+    const std::vector<KeyFileEntry> entries = ParseKeyFile(text);
+    constexpr std::string_view group = "Desktop Entry";
+    DesktopEntryKeys keys;
+    keys.hidden = KeyValue(entries, group, "Hidden") == "true";
+    keys.terminal = KeyValue(entries, group, "Terminal") == "true";
+    keys.tryExec = UnescapeValue(KeyValue(entries, group, "TryExec"));
+    keys.launch.exec = KeyValue(entries, group, "Exec");
+    keys.launch.icon = UnescapeValue(KeyValue(entries, group, "Icon"));
+    keys.launch.name = UnescapeValue(LocalizedValue(entries, group, "Name", locale));
+    return keys;
+}
+
 std::vector<GlobLine> ParseGlobs(std::string_view text, bool weighted) {
     std::vector<GlobLine> globs;
     for (const std::string_view line : Lines(text)) {

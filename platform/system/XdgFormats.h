@@ -3,6 +3,8 @@
 // touches the file system; any bytes give some answer and none raise but std::bad_alloc.
 #pragma once
 
+#include "system/DesktopExec.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,18 @@ std::vector<std::string> ListedApplications(const std::vector<KeyFileEntry>& ent
 // A string value's escapes (\s \n \t \r \\) read; any other backslash stays for the Exec
 // quoting to read.
 std::string UnescapeValue(std::string_view value);
+
+// What a desktop entry's [Desktop Entry] group says about whether and how it runs: Hidden,
+// Terminal, TryExec, and for the launch Exec, Icon and the Name for the messages locale.
+// launch.path is left empty: the bytes do not know where they came from.
+struct DesktopEntryKeys {
+    bool hidden = false;
+    bool terminal = false;
+    std::string tryExec{};
+    DesktopLaunch launch{};
+};
+
+DesktopEntryKeys ParseDesktopEntry(std::string_view text, std::string_view locale);
 
 // ----- MIME globs -----
 
