@@ -327,7 +327,13 @@ DesktopLaunch BrowserForExtension(const std::string& extension, const XdgEnviron
     try {
         const std::string mimeType = MimeTypeForExtension(extension, env);
         const std::string desktopId = DefaultApplicationFor(mimeType, env);
-        return desktopId.empty() ? DesktopLaunch() : ReadDesktopEntry(desktopId, env).keys.launch;
+        if (desktopId.empty())
+            return {};
+        DesktopLaunch launch = ReadDesktopEntry(desktopId, env).keys.launch;
+        // A program that is not there, perhaps behind env, would fail out of sight.
+        if (FindProgram(ProgramOf(ExpandExec(launch, "")), env.path).empty())
+            return {};
+        return launch;
     } catch (const std::exception&) {
         // Only memory can run out here; no browser is then as good an answer as any.
         return {};

@@ -57,6 +57,7 @@ std::string DesktopEntryProgram(const std::string& desktopId, const XdgEnvironme
 
 // How the desktop opens a file ending in extension: the Exec line, icon, name and file of the
 // default application's desktop entry, for ExpandExec. Empty (no Exec) when any step of the
-// lookup finds nothing; bad files are skipped and never raise.
+// lookup finds nothing, or when the program the Exec line runs (past a leading env) is not
+// found by FindProgram in env.path; bad files are skipped and never raise.
 DesktopLaunch BrowserForExtension(const std::string& extension, const XdgEnvironment& env);
 DesktopLaunch BrowserForExtension(const std::string& extension);

@@ -27,10 +27,13 @@ public:
             Put(path, content);
     }
 
+    // Files in bin/, the tree's PATH, are made executable.
     void Put(const std::string& relative, const std::string& content) const {
         const std::filesystem::path path = std::filesystem::path(dir_.Path()) / relative;
         std::filesystem::create_directories(path.parent_path());
         dir_.Write(relative, content);
+        if (relative.starts_with("bin/"))
+            MakeExecutable(relative);
     }
 
     void MakeExecutable(const std::string& relative) const {
@@ -353,7 +356,8 @@ Files Complete() {
     return {
         {"sys1/mime/globs2", "50:text/html:*.htm\n"},
         {UserConfig + "mimeapps.list", Defaults("web.desktop")},
-        {SysApps + "web.desktop", Entry(R"("/opt/web/bin/web" --new %u)")},
+        {SysApps + "web.desktop", Entry(R"("web" --new %u)")},
+        {"bin/web", "#!/bin/sh\n"},
     };
 }
 
@@ -369,8 +373,12 @@ std::vector<std::string> BrowserCommand(const XdgEnvironment& env) {
 
 TEST(XdgBrowser, FindsTheCommandFromExtensionToExec) {
     const XdgTree tree(Complete());
-    const std::vector<std::string> command = {"/opt/web/bin/web", "--new", "www.brimvale.example"};
+    const std::vector<std::string> command = {"web", "--new", "www.brimvale.example"};
     EXPECT_EQ(BrowserCommand(tree.Env()), command);
+    // The program that env runs is the one that must be there.
+    tree.Put(SysApps + "web.desktop", Entry("env A=1 web %u"));
+    EXPECT_EQ(BrowserCommand(tree.Env()),
+              (std::vector<std::string>{"env", "A=1", "web", "www.brimvale.example"}));
     const DesktopLaunch launch = BrowserForExtension(".htm", tree.Env());
     EXPECT_EQ(launch.name, "App");
     EXPECT_EQ(launch.path, tree.Root() + "/" + SysApps + "web.desktop");
@@ -385,6 +393,8 @@ TEST(XdgBrowser, AnyMissingOrBrokenPieceGivesNothing) {
         {"no entry", Replaced(2, "")},
         {"no Exec", Replaced(2, "[Desktop Entry]\nName=Web\n")},
         {"broken Exec", Replaced(2, Entry("\"/opt/web"))},
+        {"program not installed", Replaced(2, Entry("/opt/web/bin/web %u"))},
+        {"program past env not installed", Replaced(2, Entry("env A=1 missing %u"))},
         {"garbage globs", Replaced(0, garbage)},
         {"garbage list", Replaced(1, garbage)},
         {"garbage entry", Replaced(2, garbage)},
