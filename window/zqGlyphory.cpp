@@ -324,9 +324,9 @@ void TfrmGlyphory::WMSkinButton(int kind) {
 
 void TfrmGlyphory::WebLinkClick(QObject*) {
     const QString address = LoadResourceString(WebAddressId);
-    const std::string program = BrowserForExtension(".htm");
+    const DesktopLaunch program = BrowserForExtension(".htm");
     // Nothing found or nothing started: nothing to show either.
-    StartProgram(program, address.toStdString());
+    StartProgram(ExpandExec(program, address.toStdString()));
 }
 
 bool TfrmGlyphory::AppHelp(std::uint16_t command, std::intptr_t helpData, bool& callHelp) {

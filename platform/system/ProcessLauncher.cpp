@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,15 +122,27 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 
 bool StartProgram(const std::string& program, const std::string& argument) {
     try {
+        return StartProgram(std::vector<std::string>{program, argument});
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool StartProgram(const std::vector<std::string>& arguments) {
+    try {
+        if (arguments.empty())
+            return false;
         const char* searchPath = std::getenv("PATH");
         const std::string path =
-            FindProgram(program, searchPath != nullptr ? searchPath : DefaultSearchPath());
+            FindProgram(arguments[0], searchPath != nullptr ? searchPath : DefaultSearchPath());
         if (path.empty())
             return false;
         // Everything the children need is made before fork: after it they may not allocate.
-        std::string name = program;
-        std::string address = argument;
-        char* const argv[] = {name.data(), address.data(), nullptr};
+        std::vector<std::string> strings = arguments;
+        std::vector<char*> argv;
+        for (std::string& argument : strings)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0)
@@ -137,7 +150,7 @@ bool StartProgram(const std::string& program, const std::string& argument) {
         const pid_t goBetween = ::fork();
         if (goBetween == 0) {
             ::close(report[0]);
-            StartDetached(path.c_str(), argv, report[1]);
+            StartDetached(path.c_str(), argv.data(), report[1]);
         }
         ::close(report[1]);
         const bool started =

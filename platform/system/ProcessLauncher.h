@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The file a program name stands for: the name itself when it holds a '/', otherwise the first
 // file of that name in the colon-separated folders of searchPath (empty and relative folders are
@@ -16,3 +17,7 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 // the caller's. True when the program was started, false when it could not be (an empty name,
 // not found, not executable, out of processes). Raises nothing.
 bool StartProgram(const std::string& program, const std::string& argument);
+
+// The same with any number of arguments: arguments[0] is the program, found as above, and the
+// whole list is its argument vector. False for an empty list.
+bool StartProgram(const std::vector<std::string>& arguments);

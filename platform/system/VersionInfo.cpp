@@ -123,9 +123,10 @@ public:
         if (tableOffset_ == 0 || entrySize_ < layout_->sectionHeaderSize ||
             !file_.Holds(tableOffset_, entrySize_))
             return false;
+        // Section() alone bounds the name table's index, so that one check, tested, guards it.
         return ResolveExtendedNumbering() && count_ <= (file_.Size() - tableOffset_) / entrySize_ &&
-               namesIndex_ < count_ && Section(namesIndex_, names_) &&
-               names_.type != SectionTypeNoBits && file_.Holds(names_.offset, names_.size);
+               Section(namesIndex_, names_) && names_.type != SectionTypeNoBits &&
+               file_.Holds(names_.offset, names_.size);
     }
 
     std::uint64_t Count() const noexcept { return count_; }

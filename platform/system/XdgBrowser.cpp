@@ -2,23 +2,24 @@
 
 #include "runtime/Files.h"
 #include "system/ProcessLauncher.h"
+#include "system/XdgFormats.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
 // Every file read here is a small text file; anything bigger is not one of them and is skipped
 // rather than read into memory.
 constexpr std::uintmax_t MaxFileBytes = 8 * 1024 * 1024;
-
-// Globs files from before weights existed weigh as much as an ordinary globs2 line.
-constexpr int DefaultGlobWeight = 50;
 
 std::string Getenv(const char* name) {
     const char* value = std::getenv(name);
@@ -48,13 +49,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     return items;
 }
 
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -79,185 +73,62 @@ std::vector<std::string> Folders(const std::string& userFolder, const std::strin
     return folders;
 }
 
-bool IsDirectory(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
-// The lines of a small regular file without their line ends; none for anything else.
-std::vector<std::string> ReadLines(const std::string& path) {
+// The bytes of a small regular file; none for anything else.
+std::string ReadSmallFile(const std::string& path) {
     std::error_code error;
     if (!IsRegularFile(path) || std::filesystem::file_size(path, error) > MaxFileBytes || error)
         return {};
-    std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// ----- MIME types -----
-
-struct GlobLine {
-    int weight = DefaultGlobWeight;
-    std::string type;
-    std::string glob;
-    bool caseSensitive = false;
-};
-
-// One line of globs2 ("weight:type:glob[:flags]") or of globs ("type:glob"); false for
-// comments and lines that are neither.
-bool ParseGlobLine(const std::string& line, bool weighted, GlobLine& parsed) {
-    if (line.empty() || line.front() == '#')
-        return false;
-    const std::vector<std::string> fields = Split(line, ':');
-    std::size_t next = 0;
-    if (weighted) {
-        if (fields.size() < 3)
-            return false;
-        const std::string& weight = fields[next++];
-        const auto [end, error] =
-            std::from_chars(weight.data(), weight.data() + weight.size(), parsed.weight);
-        if (error != std::errc() || end != weight.data() + weight.size())
-            return false;
-    } else if (fields.size() < 2) {
-        return false;
-    }
-    parsed.type = fields[next++];
-    parsed.glob = fields[next++];
-    for (; next < fields.size(); ++next)
-        for (const std::string& flag : Split(fields[next], ','))
-            if (flag == "cs")
-                parsed.caseSensitive = true;
-    return !parsed.type.empty() && !parsed.glob.empty();
-}
-
-enum class GlobMatch { None, IgnoringCase, Exact };
-
-// Only the simple "*.ext" globs can name an extension; wildcards past the first star cannot be
-// compared with one.
-GlobMatch MatchExtension(const GlobLine& line, const std::string& dottedExtension) {
-    const std::string_view glob = line.glob;
-    if (glob.size() < 2 || glob.front() != '*' ||
-        glob.find_first_of("*?[", 1) != std::string_view::npos)
-        return GlobMatch::None;
-    const std::string_view tail = glob.substr(1);
-    if (tail == dottedExtension)
-        return GlobMatch::Exact;
-    if (!line.caseSensitive && AsciiLower(tail) == AsciiLower(dottedExtension))
-        return GlobMatch::IgnoringCase;
-    return GlobMatch::None;
-}
-
-// ----- Key files: mimeapps.list, desktop entries and the like -----
-
-struct KeyFileEntry {
-    std::string group;
-    std::string key;
-    std::string value;
-};
 
 std::vector<KeyFileEntry> ReadKeyFile(const std::string& path) {
-    std::vector<KeyFileEntry> entries;
-    std::string group;
-    for (const std::string& rawLine : ReadLines(path)) {
-        const std::string_view line = Trim(rawLine);
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            group = close == std::string_view::npos ? "" : std::string(line.substr(1, close - 1));
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || group.empty())
-            continue;
-        entries.push_back({group, std::string(Trim(line.substr(0, equals))),
-                           std::string(Trim(line.substr(equals + 1)))});
-    }
-    return entries;
-}
-
-// The value of the first such key in the group: a well-made file has only one.
-std::string KeyValue(const std::vector<KeyFileEntry>& entries, std::string_view group,
-                     std::string_view key) {
-    for (const KeyFileEntry& entry : entries)
-        if (entry.group == group && entry.key == key)
-            return entry.value;
-    return {};
-}
-
-// The desktop file ids listed for a MIME type ("a.desktop;b.desktop;"); MIME types are
-// compared without regard to case.
-std::vector<std::string> ListedApplications(const std::vector<KeyFileEntry>& entries,
-                                            std::string_view group, const std::string& mimeType) {
-    const std::string wanted = AsciiLower(mimeType);
-    std::vector<std::string> ids;
-    for (const KeyFileEntry& entry : entries) {
-        if (entry.group != group || AsciiLower(entry.key) != wanted)
-            continue;
-        for (const std::string& id : Split(entry.value, ';'))
-            if (!Trim(id).empty())
-                ids.emplace_back(Trim(id));
-    }
-    return ids;
-}
-
-// A string value's escapes; any other backslash stays for the Exec quoting to read.
-std::string Unescape(std::string_view value) {
-    std::string text;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            text += value[i];
-            continue;
-        }
-        switch (value[i + 1]) {
-        case 's':
-            text += ' ';
-            break;
-        case 'n':
-            text += '\n';
-            break;
-        case 't':
-            text += '\t';
-            break;
-        case 'r':
-            text += '\r';
-            break;
-        case '\\':
-            text += '\\';
-            break;
-        default:
-            text += value[i];
-            continue;
-        }
-        ++i;
-    }
-    return text;
+    return ParseKeyFile(ReadSmallFile(path));
 }
 
 // ----- Desktop entries -----
 
-// A desktop file id "vendor-app.desktop" may also be the file vendor/app.desktop: each '-'
-// may stand for a subfolder.
-std::string FindUnder(const std::string& folder, const std::string& rest) {
-    if (IsRegularFile(folder + "/" + rest))
-        return folder + "/" + rest;
-    for (std::size_t dash = rest.find('-'); dash != std::string::npos;
-         dash = rest.find('-', dash + 1)) {
-        const std::string name = rest.substr(0, dash);
-        if (name == "." || name == ".." || !IsDirectory(folder + "/" + name))
-            continue;
-        const std::string subfolder = folder + "/" + name;
-        std::string found = FindUnder(subfolder, rest.substr(dash + 1));
-        if (!found.empty())
-            return found;
+// A folder as the file system knows it, whatever the path that led there.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
+
+// The search for the file a desktop file id names, where each '-' may stand for a subfolder:
+// "vendor-web-app.desktop" may be vendor-web-app.desktop, vendor/web-app.desktop,
+// vendor-web/app.desktop or vendor/web/app.desktop, tried in that order. Each folder is
+// searched for each rest of the id at most once, so that the work grows with the folders and
+// the id's length, not with the number of ways to split the id (symbolic links that lead
+// back to a folder would otherwise make that exponential).
+class DesktopFileSearch {
+public:
+    explicit DesktopFileSearch(const std::string& id) : id_(id) {}
+
+    std::string Under(const std::string& folder, std::size_t restStart) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !searched_.insert({{info.st_dev, info.st_ino}, restStart}).second)
+            return {};
+        const std::string rest = id_.substr(restStart);
+        if (IsRegularFile(folder + "/" + rest))
+            return folder + "/" + rest;
+        for (std::size_t dash = rest.find('-'); dash != std::string::npos;
+             dash = rest.find('-', dash + 1)) {
+            const std::string name = rest.substr(0, dash);
+            if (name.empty() || name == "." || name == "..")
+                continue;
+            std::string found = Under(folder + "/" + name, restStart + dash + 1);
+            if (!found.empty())
+                return found;
+        }
+        return {};
     }
-    return {};
-}
+
+private:
+    const std::string& id_;
+    std::set<std::pair<FolderIdentity, std::size_t>> searched_;
+};
 
 // The desktop file that a desktop file id stands for: the one in the most important data
 // folder, which hides those of the same id in the others.
@@ -266,7 +137,7 @@ std::string FindDesktopFile(const std::string& desktopId, const XdgEnvironment& 
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
         return {};
     for (const std::string& folder : XdgDataFolders(env)) {
-        std::string found = FindUnder(folder + "/applications", desktopId);
+        std::string found = DesktopFileSearch(desktopId).Under(folder + "/applications", 0);
         if (!found.empty())
             return found;
     }
@@ -275,9 +146,7 @@ std::string FindDesktopFile(const std::string& desktopId, const XdgEnvironment& 
 
 struct DesktopEntry {
     bool found = false;
-    bool hidden = false;
-    std::string tryExec;
-    std::string exec;
+    DesktopEntryKeys keys;
 };
 
 DesktopEntry ReadDesktopEntry(const std::string& desktopId, const XdgEnvironment& env) {
@@ -285,19 +154,18 @@ DesktopEntry ReadDesktopEntry(const std::string& desktopId, const XdgEnvironment
     const std::string path = FindDesktopFile(desktopId, env);
     if (path.empty())
         return entry;
-    const std::vector<KeyFileEntry> entries = ReadKeyFile(path);
-    constexpr std::string_view group = "Desktop Entry";
     entry.found = true;
-    entry.hidden = KeyValue(entries, group, "Hidden") == "true";
-    entry.tryExec = Unescape(KeyValue(entries, group, "TryExec"));
-    entry.exec = KeyValue(entries, group, "Exec");
+    entry.keys = ParseDesktopEntry(ReadSmallFile(path), env.messages);
+    entry.keys.launch.path = path;
     return entry;
 }
 
+// An entry that runs in a terminal cannot show a web page without one, and we start none.
 bool IsInstalled(const std::string& desktopId, const XdgEnvironment& env) {
     const DesktopEntry entry = ReadDesktopEntry(desktopId, env);
-    return entry.found && !entry.hidden &&
-           (entry.tryExec.empty() || !FindProgram(entry.tryExec, env.path).empty());
+    const DesktopEntryKeys& keys = entry.keys;
+    return entry.found && !keys.hidden && !keys.terminal &&
+           (keys.tryExec.empty() || !FindProgram(keys.tryExec, env.path).empty());
 }
 
 // ----- Default applications -----
@@ -381,80 +249,6 @@ std::string AssociatedApplication(const std::vector<std::vector<KeyFileEntry>>& 
     return {};
 }
 
-// ----- Exec values -----
-
-// "%%" is a percent sign; any other '%' and the letter after it go: the caller passes the
-// address on its own, and deprecated or unknown codes expand to nothing.
-std::string WithoutFieldCodes(const std::string& argument) {
-    std::string text;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-        if (argument[i] != '%') {
-            text += argument[i];
-            continue;
-        }
-        if (i + 1 < argument.size() && argument[i + 1] == '%')
-            text += '%';
-        ++i;
-    }
-    return text;
-}
-
-bool IsQuoteEscapable(char c) {
-    return c == '"' || c == '`' || c == '$' || c == '\\';
-}
-
-// The arguments as a shell-like splitter reads them, before field codes are dealt with.
-bool SplitArguments(const std::string& text, std::vector<std::string>& arguments) {
-    std::string current;
-    bool inArgument = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool hasNext = i + 1 < text.size();
-        if (quoted) {
-            if (c == '\\' && hasNext && IsQuoteEscapable(text[i + 1]))
-                current += text[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                current += c;
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            if (inArgument)
-                arguments.push_back(std::move(current));
-            current.clear();
-            inArgument = false;
-        } else {
-            inArgument = true;
-            if (c == '"')
-                quoted = true;
-            else if (c == '\\' && hasNext)
-                current += text[++i];
-            else
-                current += c;
-        }
-    }
-    if (inArgument)
-        arguments.push_back(std::move(current));
-    return !quoted;
-}
-
-std::string ProgramOf(const std::vector<std::string>& arguments) {
-    if (arguments.empty())
-        return {};
-    // Snap and similar packages run the browser through env to set a variable first; the
-    // caller starts the program with the address alone, so the program past env is the one.
-    const std::string& first = arguments.front();
-    if (first != "env" && !first.ends_with("/env"))
-        return first;
-    std::size_t next = 1;
-    while (next < arguments.size() && arguments[next].find('=') != std::string::npos &&
-           !arguments[next].starts_with('-'))
-        ++next;
-    if (next == arguments.size() || arguments[next].starts_with('-'))
-        return first;
-    return arguments[next];
-}
-
 } // namespace
 
 XdgEnvironment XdgEnvironment::FromProcess() {
@@ -466,6 +260,12 @@ XdgEnvironment XdgEnvironment::FromProcess() {
     env.configDirs = Getenv("XDG_CONFIG_DIRS");
     env.currentDesktop = Getenv("XDG_CURRENT_DESKTOP");
     env.path = Getenv("PATH");
+    // The messages locale, as setlocale would choose it.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        env.messages = Getenv(name);
+        if (!env.messages.empty())
+            break;
+    }
     return env;
 }
 
@@ -490,10 +290,8 @@ std::string MimeTypeForExtension(const std::string& extension, const XdgEnvironm
         const std::string globs2 = folder + "/mime/globs2";
         const bool weighted = IsRegularFile(globs2);
         std::set<std::string> hiddenHere;
-        for (const std::string& line : ReadLines(weighted ? globs2 : folder + "/mime/globs")) {
-            GlobLine glob;
-            if (!ParseGlobLine(line, weighted, glob))
-                continue;
+        for (const GlobLine& glob :
+             ParseGlobs(ReadSmallFile(weighted ? globs2 : folder + "/mime/globs"), weighted)) {
             if (glob.glob == "__NOGLOBS__") {
                 hiddenHere.insert(glob.type);
                 continue;
@@ -521,34 +319,27 @@ std::string DefaultApplicationFor(const std::string& mimeType, const XdgEnvironm
     return id.empty() ? AssociatedApplication(lists, mimeType, env) : id;
 }
 
-std::vector<std::string> SplitExecValue(const std::string& exec) {
-    std::vector<std::string> raw;
-    if (!SplitArguments(Unescape(exec), raw))
-        return {};
-    std::vector<std::string> arguments;
-    for (const std::string& argument : raw) {
-        std::string plain = WithoutFieldCodes(argument);
-        if (!plain.empty() || argument.empty())
-            arguments.push_back(std::move(plain));
-    }
-    return arguments;
-}
-
 std::string DesktopEntryProgram(const std::string& desktopId, const XdgEnvironment& env) {
-    return ProgramOf(SplitExecValue(ReadDesktopEntry(desktopId, env).exec));
+    return ProgramOf(ExpandExec(ReadDesktopEntry(desktopId, env).keys.launch, ""));
 }
 
-std::string BrowserForExtension(const std::string& extension, const XdgEnvironment& env) {
+DesktopLaunch BrowserForExtension(const std::string& extension, const XdgEnvironment& env) {
     try {
         const std::string mimeType = MimeTypeForExtension(extension, env);
         const std::string desktopId = DefaultApplicationFor(mimeType, env);
-        return desktopId.empty() ? std::string() : DesktopEntryProgram(desktopId, env);
+        if (desktopId.empty())
+            return {};
+        DesktopLaunch launch = ReadDesktopEntry(desktopId, env).keys.launch;
+        // A program that is not there, perhaps behind env, would fail out of sight.
+        if (FindProgram(ProgramOf(ExpandExec(launch, "")), env.path).empty())
+            return {};
+        return launch;
     } catch (const std::exception&) {
         // Only memory can run out here; no browser is then as good an answer as any.
         return {};
     }
 }
 
-std::string BrowserForExtension(const std::string& extension) {
+DesktopLaunch BrowserForExtension(const std::string& extension) {
     return BrowserForExtension(extension, XdgEnvironment::FromProcess());
 }

@@ -3,6 +3,8 @@
 // application for that type from the mimeapps.list files, and the program its desktop entry runs.
 #pragma once
 
+#include "system/DesktopExec.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct XdgEnvironment {
     std::string configDirs{};     // XDG_CONFIG_DIRS, default /etc/xdg
     std::string currentDesktop{}; // XDG_CURRENT_DESKTOP, colon-separated desktop names
     std::string path{};           // PATH, for the programs desktop entries name by TryExec
+    std::string messages{};       // LC_ALL, LC_MESSAGES or LANG, for the translated Name
 
     // The variables of the running process.
     static XdgEnvironment FromProcess();
@@ -43,22 +46,18 @@ std::string MimeTypeForExtension(const std::string& extension, const XdgEnvironm
 // applications/mimeinfo.cache of the data folders; the last two without what a [Removed
 // Associations] group of the same or a more important list takes away. The first candidate
 // that is installed wins: its desktop entry exists, is not Hidden, and its TryExec program, if
-// named, exists. Empty when no candidate is installed.
+// named, exists; an entry that must run in a terminal does not count. A desktop file id
+// names a file below applications/ in a data folder, a '-' in it perhaps standing for a
+// subfolder; an id holding '/' names none. Empty when no candidate is installed.
 std::string DefaultApplicationFor(const std::string& mimeType, const XdgEnvironment& env);
-
-// The arguments of an Exec value as it stands in a desktop entry file. The value's own escapes
-// (\s \n \t \r \\) are read first; then it is split at blanks, double-quoted arguments are
-// unquoted (a backslash in them keeps the next of " ` $ \ literally, elsewhere it keeps any next
-// character), field codes such as %u and %F are dropped and "%%" reads as "%". An argument that
-// held nothing but field codes goes away. An unclosed quote gives no arguments at all.
-std::vector<std::string> SplitExecValue(const std::string& exec);
 
 // The program a desktop entry runs: the first argument of the [Desktop Entry] group's Exec
 // key, past a leading "env NAME=value ...". Empty when the entry is missing or names nothing.
 std::string DesktopEntryProgram(const std::string& desktopId, const XdgEnvironment& env);
 
-// The program the desktop opens a file ending in extension with: an absolute path or a name
-// to look up in PATH. Empty when any step of the lookup finds nothing; bad files are skipped
-// and never raise.
-std::string BrowserForExtension(const std::string& extension, const XdgEnvironment& env);
-std::string BrowserForExtension(const std::string& extension);
+// How the desktop opens a file ending in extension: the Exec line, icon, name and file of the
+// default application's desktop entry, for ExpandExec. Empty (no Exec) when any step of the
+// lookup finds nothing, or when the program the Exec line runs (past a leading env) is not
+// found by FindProgram in env.path; bad files are skipped and never raise.
+DesktopLaunch BrowserForExtension(const std::string& extension, const XdgEnvironment& env);
+DesktopLaunch BrowserForExtension(const std::string& extension);

@@ -100,6 +100,17 @@ TEST(StartProgram, PassesTheArgumentUntouchedByAnyShell) {
     EXPECT_FALSE(std::filesystem::exists("injected"));
 }
 
+TEST(StartProgram, PassesAWholeArgumentVector) {
+    const Probe probe;
+    const std::vector<std::string> arguments = {probe.Script(), "run", "two words", "", "$(x)"};
+    ASSERT_TRUE(StartProgram(arguments));
+    const std::optional<ProbeRun> run = probe.Result();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->argc, "4");
+    EXPECT_EQ(run->args, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    EXPECT_FALSE(StartProgram(std::vector<std::string>{}));
+}
+
 // Makes a file the standard input for one test, so that an inherited one shows.
 class ScopedStdin {
 public:

@@ -149,12 +149,13 @@ public:
         return 0;
     }
 
-    std::string bytes;
-
-private:
     std::size_t SectionAt(std::size_t index) const {
         return Header().e_shoff + index * Header().e_shentsize;
     }
+
+    std::string bytes;
+
+private:
     template <class T> T Load(std::size_t at) const {
         T value;
         std::memcpy(&value, bytes.data() + at, sizeof value);
@@ -208,6 +209,14 @@ TEST(FileVersionString, IsEmptyForBrokenFilesAndReadsNoFurther) {
          }},
         {"section entries too small", header([](Elf64_Ehdr& e) { e.e_shentsize = 16; })},
         {"name table index out of range", header([](Elf64_Ehdr& e) { e.e_shstrndx = e.e_shnum; })},
+        // One past the table stands a copy of the real name table's entry: only the index
+        // bound keeps the reader from taking it.
+        {"name table index one past the table",
+         [&](RealElf& elf) {
+             elf.bytes.resize(h.e_shoff + std::size_t{h.e_shnum} * h.e_shentsize);
+             elf.bytes.append(original.bytes, original.SectionAt(names), h.e_shentsize);
+             header([](Elf64_Ehdr& e) { e.e_shstrndx = e.e_shnum; })(elf);
+         }},
         {"name table past the end", section(names, [&](Elf64_Shdr& s) { s.sh_offset = size; })},
         {"name table absurdly big", section(names, [](Elf64_Shdr& s) { s.sh_size = ~0ull; })},
         {"name table ends inside the name",
@@ -233,6 +242,24 @@ TEST(FileVersionString, IsEmptyForBrokenFilesAndReadsNoFurther) {
         change(broken);
         EXPECT_EQ(FileVersionString(dir.Write("broken", broken.bytes)), "") << name;
     }
+}
+
+TEST(FileVersionString, ReadsANameThatEndsTheNameTable) {
+    const RealElf original;
+    if (original.bytes.compare(0, 6,
+                               "\x7F"
+                               "ELF\2\1") != 0)
+        GTEST_SKIP() << "the changes are laid out for 64-bit little-endian files";
+    const std::size_t version = original.VersionIndex();
+    const std::size_t names = original.Header().e_shstrndx;
+
+    // The name table ends right after the record's name.
+    RealElf shortNames = original;
+    Elf64_Shdr table = shortNames.Section(names);
+    table.sh_size = original.Section(version).sh_name + sizeof VersionSectionName;
+    shortNames.Set(names, table);
+    TempDir dir;
+    EXPECT_EQ(FileVersionString(dir.Write("short", shortNames.bytes)), GLYPHORY_TEST_VERSION);
 }
 
 } // namespace

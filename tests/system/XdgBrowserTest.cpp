@@ -27,10 +27,13 @@ public:
             Put(path, content);
     }
 
+    // Files in bin/, the tree's PATH, are made executable.
     void Put(const std::string& relative, const std::string& content) const {
         const std::filesystem::path path = std::filesystem::path(dir_.Path()) / relative;
         std::filesystem::create_directories(path.parent_path());
         dir_.Write(relative, content);
+        if (relative.starts_with("bin/"))
+            MakeExecutable(relative);
     }
 
     void MakeExecutable(const std::string& relative) const {
@@ -211,11 +214,19 @@ TEST(XdgDefaultApplication, ListsAreReadInTheirOrder) {
           {SysApps + "vendor/web-app.desktop", web}},
          "",
          "vendor-web-app.desktop"},
+        // The applications folder must exist for "../" to lead anywhere.
         {"an id never leads out of the applications folder",
          {{UserConfig + "mimeapps.list", Defaults("../evil.desktop;..-evil.desktop")},
-          {"sys1/evil.desktop", web}},
+          {"sys1/evil.desktop", web},
+          {SysApps + "other.desktop", web}},
          "",
          ""},
+        {"an entry that runs in a terminal is passed over",
+         {{UserConfig + "mimeapps.list", Defaults("vim.desktop;web.desktop")},
+          {SysApps + "vim.desktop", Entry("vim %F", "Terminal=true\n")},
+          {SysApps + "web.desktop", web}},
+         "",
+         "web.desktop"},
         {"defaults of other groups do not count",
          {{UserConfig + "mimeapps.list", "text/html=web.desktop\n[Other]\ntext/html=web.desktop"},
           {SysApps + "web.desktop", web}},
@@ -257,24 +268,69 @@ TEST(XdgDefaultApplication, ListsAreReadInTheirOrder) {
     }
 }
 
-TEST(XdgExec, SplitsQuotesAndDropsFieldCodes) {
+TEST(XdgDefaultApplication, IdsWithManyDashesAreFoundWithoutTryingEverySplit) {
+    // Links that lead back to their folder make "a" and "a-a" folders wherever the search
+    // stands: the ways to split the id grow like the Fibonacci numbers with its dashes.
+    std::string id;
+    for (int i = 0; i < 40; ++i)
+        id += "a-";
+    const XdgTree tree(
+        {{UserConfig + "mimeapps.list", Defaults(id + "missing.desktop;" + id + "web.desktop")},
+         {SysApps + "web.desktop", Entry("web %u")}});
+    std::filesystem::create_directory_symlink(".", tree.Root() + "/" + SysApps + "a");
+    std::filesystem::create_directory_symlink(".", tree.Root() + "/" + SysApps + "a-a");
+    EXPECT_EQ(DefaultApplicationFor("text/html", tree.Env()), id + "web.desktop");
+}
+
+TEST(XdgExec, ExpandsFieldCodesIntoWholeArguments) {
     using Args = std::vector<std::string>;
+    const std::string address = "www.brimvale.example";
     const std::pair<std::string, Args> cases[] = {
-        {"firefox %u", {"firefox"}},
-        {"/opt/web/bin/web --new-window %U", {"/opt/web/bin/web", "--new-window"}},
-        {R"("/opt/My Browser/web" %f)", {"/opt/My Browser/web"}},
+        {"firefox %u", {"firefox", address}},
+        {"/opt/web/bin/web --new-window %U", {"/opt/web/bin/web", "--new-window", address}},
+        {R"("/opt/My Browser/web" %f)", {"/opt/My Browser/web", address}},
+        {"web --file=%f --x", {"web", "--file=" + address, "--x"}},
+        // No field code: the address goes last.
+        {"web --new", {"web", "--new", address}},
+        {"/usr/bin/flatpak run --branch=stable --command=firefox org.mozilla.firefox @@u %u @@",
+         {"/usr/bin/flatpak", "run", "--branch=stable", "--command=firefox", "org.mozilla.firefox",
+          address}},
+        {"env BAMF=/x.desktop /snap/bin/web %U",
+         {"env", "BAMF=/x.desktop", "/snap/bin/web", address}},
+        {"web %i %c %k",
+         {"web", "--icon", "web-icon", "Web Browser", "/apps/web.desktop", address}},
+        {"web 100%% %d %D %n %N %v %m %u", {"web", "100%", address}},
+        {"web x%dy %u", {"web", "xy", address}},
         // The file's escapes come first: \\ is one backslash for the quoting to read.
-        {R"(web "a \\"b\\" \\$c \\`d\\` \\\\e \f")", {"web", R"(a "b" $c `d` \e \f)"}},
-        {R"(web "say \"hi\"")", {"web", R"(say "hi")"}},
-        {R"(  web   a\ b	"c"d  )", {"web", "a b", "cd"}},
-        {R"(web\sfoo)", {"web", "foo"}},
-        {"web 100%% %i %c %k --file=%f", {"web", "100%", "--file="}},
-        {R"(web "" "%u")", {"web", ""}},
-        {"\"unclosed", {}},
+        {R"(web "a \\"b\\" \\$c \\`d\\` \\\\e \f 50%%" %u)",
+         {"web", R"(a "b" $c `d` \e \f 50%)", address}},
+        {R"(  web   a\ b	"c"d  %u)", {"web", "a b", "cd", address}},
+        {R"(web\sfoo)", {"web", "foo", address}},
+        {R"(web "" %u)", {"web", "", address}},
+        // An address that looks like options or shell code is still one argument.
+        {"sh %u", {"sh", address}},
+        // Field codes inside quotes: the rules leave them open, and "sh -c" would run the
+        // address as a script.
+        {R"(sh -c "firefox %u")", {}},
+        {R"(web "%u")", {}},
+        {"\"unclosed %u", {}},
+        {"web %u %f", {}},  // more than one place for the address
+        {"web --x=%U", {}}, // a list inside a longer argument
+        {"web --%i", {}},
+        {"web %z", {}}, // unknown code
+        {"web %", {}},
+        {"%u", {}}, // the address is never the program
         {"", {}},
     };
-    for (const auto& [exec, args] : cases)
-        EXPECT_EQ(SplitExecValue(exec), args) << exec;
+    const DesktopLaunch launch{
+        .icon = "web-icon", .name = "Web Browser", .path = "/apps/web.desktop"};
+    for (const auto& [exec, args] : cases) {
+        DesktopLaunch withExec = launch;
+        withExec.exec = exec;
+        EXPECT_EQ(ExpandExec(withExec, address), args) << exec;
+    }
+    EXPECT_EQ(ExpandExec({.exec = "web %i"}, address), (Args{"web", address}));
+    EXPECT_EQ(ExpandExec({.exec = "web %u"}, "; rm -rf ~"), (Args{"web", "; rm -rf ~"}));
 }
 
 TEST(XdgExec, TheProgramIsTheEntrysFirstArgument) {
@@ -300,7 +356,8 @@ Files Complete() {
     return {
         {"sys1/mime/globs2", "50:text/html:*.htm\n"},
         {UserConfig + "mimeapps.list", Defaults("web.desktop")},
-        {SysApps + "web.desktop", Entry(R"("/opt/web/bin/web" --new %u)")},
+        {SysApps + "web.desktop", Entry(R"("web" --new %u)")},
+        {"bin/web", "#!/bin/sh\n"},
     };
 }
 
@@ -310,10 +367,22 @@ Files Replaced(std::size_t index, const std::string& content) {
     return files;
 }
 
-TEST(XdgBrowser, FindsTheProgramFromExtensionToExec) {
+std::vector<std::string> BrowserCommand(const XdgEnvironment& env) {
+    return ExpandExec(BrowserForExtension(".htm", env), "www.brimvale.example");
+}
+
+TEST(XdgBrowser, FindsTheCommandFromExtensionToExec) {
     const XdgTree tree(Complete());
-    EXPECT_EQ(BrowserForExtension(".htm", tree.Env()), "/opt/web/bin/web");
-    EXPECT_EQ(BrowserForExtension(".html", tree.Env()), "");
+    const std::vector<std::string> command = {"web", "--new", "www.brimvale.example"};
+    EXPECT_EQ(BrowserCommand(tree.Env()), command);
+    // The program that env runs is the one that must be there.
+    tree.Put(SysApps + "web.desktop", Entry("env A=1 web %u"));
+    EXPECT_EQ(BrowserCommand(tree.Env()),
+              (std::vector<std::string>{"env", "A=1", "web", "www.brimvale.example"}));
+    const DesktopLaunch launch = BrowserForExtension(".htm", tree.Env());
+    EXPECT_EQ(launch.name, "App");
+    EXPECT_EQ(launch.path, tree.Root() + "/" + SysApps + "web.desktop");
+    EXPECT_EQ(BrowserForExtension(".html", tree.Env()).exec, "");
 }
 
 TEST(XdgBrowser, AnyMissingOrBrokenPieceGivesNothing) {
@@ -324,19 +393,21 @@ TEST(XdgBrowser, AnyMissingOrBrokenPieceGivesNothing) {
         {"no entry", Replaced(2, "")},
         {"no Exec", Replaced(2, "[Desktop Entry]\nName=Web\n")},
         {"broken Exec", Replaced(2, Entry("\"/opt/web"))},
+        {"program not installed", Replaced(2, Entry("/opt/web/bin/web %u"))},
+        {"program past env not installed", Replaced(2, Entry("env A=1 missing %u"))},
         {"garbage globs", Replaced(0, garbage)},
         {"garbage list", Replaced(1, garbage)},
         {"garbage entry", Replaced(2, garbage)},
     };
     for (const auto& [name, files] : cases) {
         const XdgTree tree(files);
-        EXPECT_EQ(BrowserForExtension(".htm", tree.Env()), "") << name;
+        EXPECT_EQ(BrowserCommand(tree.Env()), std::vector<std::string>()) << name;
     }
     // Folders where files should be.
     const XdgTree tree;
     tree.Put("sys1/mime/globs2/x", "");
     tree.Put(UserConfig + "mimeapps.list/x", "");
-    EXPECT_EQ(BrowserForExtension(".htm", tree.Env()), "");
+    EXPECT_EQ(BrowserCommand(tree.Env()), std::vector<std::string>());
 }
 
 // Sets environment variables for one test and puts the old values back.
@@ -372,13 +443,19 @@ TEST(XdgBrowser, ReadsTheProcessEnvironment) {
     env.Set("XDG_CONFIG_DIRS", fixture.configDirs);
     env.Set("XDG_CURRENT_DESKTOP", fixture.currentDesktop);
     env.Set("PATH", fixture.path);
+    env.Set("LC_ALL", "");
+    env.Set("LC_MESSAGES", "de_AT.UTF-8@euro");
+    env.Set("LANG", "fr_FR.UTF-8");
+    tree.Put(SysApps + "web.desktop", "[Desktop Entry]\nName=Web\nName[de]=Netz\n"
+                                      "Name[de_AT]=Web (AT)\nName[fr]=Toile\nExec=web\n");
     const XdgEnvironment read = XdgEnvironment::FromProcess();
     EXPECT_EQ(read.home, fixture.home);
     EXPECT_EQ(read.dataDirs, fixture.dataDirs);
     EXPECT_EQ(read.configDirs, fixture.configDirs);
     EXPECT_EQ(read.currentDesktop, "Test");
     EXPECT_EQ(read.path, fixture.path);
-    EXPECT_EQ(BrowserForExtension(".htm"), "/opt/web/bin/web");
+    EXPECT_EQ(read.messages, "de_AT.UTF-8@euro");
+    EXPECT_EQ(BrowserForExtension(".htm").name, "Web (AT)");
 }
 
 } // namespace

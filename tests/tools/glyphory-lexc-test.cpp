@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,15 +36,19 @@ std::string Lexicon(int capacity, std::string_view body) {
 }
 
 struct Outcome {
-    int status = -1;
+    int status = -1; // the exit status; -1 when the process did not exit normally
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
 // How the tool's process is set up besides its arguments and input.
 struct Surroundings {
-    std::string stdoutPath; // empty: captured
+    std::string stdoutPath{}; // empty: captured
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::string stdinPath{}; // empty: the input given to Lexc
+    int stdinFd = -1;        // a pipe to read instead, when not -1
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
 
 void RedirectOrDie(const std::string& path, int flags, int target) {
@@ -52,19 +58,33 @@ void RedirectOrDie(const std::string& path, int flags, int target) {
     ::close(fd);
 }
 
+void LimitOrDie(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    if (value != RLIM_INFINITY && ::setrlimit(resource, &limit) != 0)
+        ::_exit(127);
+}
+
 // In the forked child: never returns.
 [[noreturn]] void ExecTool(const std::string& dir, const std::vector<std::string>& args,
                            const Surroundings& around, const std::string& captures) {
-    RedirectOrDie(captures + "/stdin", O_RDONLY, STDIN_FILENO);
+    if (around.stdinFd >= 0) {
+        if (::dup2(around.stdinFd, STDIN_FILENO) < 0)
+            ::_exit(127);
+    } else {
+        RedirectOrDie(around.stdinPath.empty() ? captures + "/stdin" : around.stdinPath, O_RDONLY,
+                      STDIN_FILENO);
+    }
     const std::string out = around.stdoutPath.empty() ? captures + "/stdout" : around.stdoutPath;
     RedirectOrDie(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
     RedirectOrDie(captures + "/stderr", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-    if (around.fileSizeLimit != RLIM_INFINITY) {
-        // Past the limit, write then fails with EFBIG instead of raising SIGXFSZ.
+    // Past the limit, write then fails with EFBIG instead of raising SIGXFSZ.
+    if (around.fileSizeLimit != RLIM_INFINITY)
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{around.fileSizeLimit, around.fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    LimitOrDie(RLIMIT_FSIZE, around.fileSizeLimit);
+    LimitOrDie(RLIMIT_AS, around.addressSpaceLimit);
+    // A test runner started in the background may ignore these; the tool must meet them.
+    for (int signal : {SIGHUP, SIGINT, SIGTERM})
+        std::signal(signal, SIG_DFL);
     if (::chdir(dir.c_str()) != 0)
         ::_exit(127);
     std::vector<char*> argv{const_cast<char*>(GLYPHORY_LEXC_PATH)};
@@ -73,6 +93,64 @@ void RedirectOrDie(const std::string& path, int flags, int target) {
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
+}
+
+// Writes lines made by `line` (from 0 on) into a pipe from a child process until `count`
+// lines are written or the reader goes away; gives the reading end.
+class LineGenerator {
+public:
+    LineGenerator(std::size_t count, const std::function<std::string(std::size_t)>& line) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        writer_ = ::fork();
+        if (writer_ == 0) {
+            ::close(ends[0]);
+            std::signal(SIGPIPE, SIG_IGN);
+            std::string batch;
+            for (std::size_t i = 0; i < count; ++i) {
+                batch += line(i);
+                if (batch.size() < (1U << 16) && i + 1 < count)
+                    continue;
+                for (std::string_view rest = batch; !rest.empty();) {
+                    const ssize_t put = ::write(ends[1], rest.data(), rest.size());
+                    if (put <= 0)
+                        ::_exit(0);
+                    rest.remove_prefix(static_cast<std::size_t>(put));
+                }
+                batch.clear();
+            }
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        readEnd_ = ends[0];
+    }
+    ~LineGenerator() {
+        ::close(readEnd_);
+        if (writer_ > 0)
+            ::waitpid(writer_, nullptr, 0);
+    }
+    LineGenerator(const LineGenerator&) = delete;
+    LineGenerator& operator=(const LineGenerator&) = delete;
+
+    int ReadEnd() const { return readEnd_; }
+
+private:
+    pid_t writer_ = -1;
+    int readEnd_ = -1;
+};
+
+// Memory limits mean nothing to the sanitizers' allocators, which reserve far more address
+// space up front and do not fail an allocation by throwing.
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
 }
 
 class LexcTest : public testing::Test {
@@ -89,29 +167,47 @@ protected:
     }
     std::string Read(const std::string& name) const { return TempDir::Read(Work() + "/" + name); }
 
-    Outcome Lexc(const std::vector<std::string>& args, std::string_view input = {},
-                 const Surroundings& around = {}) const {
+    // Starts the tool; Finish waits for it.
+    pid_t Start(const std::vector<std::string>& args, std::string_view input = {},
+                const Surroundings& around = {}) const {
         const std::string captures = temp_.Path() + "/io";
         temp_.Write("io/stdin", input);
         const pid_t child = ::fork();
         if (child == 0)
             ExecTool(Work(), args, around, captures);
+        return child;
+    }
+
+    Outcome Finish(pid_t child) const {
+        const std::string captures = temp_.Path() + "/io";
         Outcome result;
         int status = 0;
-        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
+        if (child > 0 && ::waitpid(child, &status, 0) == child) {
+            if (WIFEXITED(status))
+                result.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                result.signal = WTERMSIG(status);
+        }
         result.out = TempDir::Read(captures + "/stdout");
         result.err = TempDir::Read(captures + "/stderr");
         return result;
     }
 
-    std::vector<std::string> FilesInWork() const {
+    Outcome Lexc(const std::vector<std::string>& args, std::string_view input = {},
+                 const Surroundings& around = {}) const {
+        return Finish(Start(args, input, around));
+    }
+
+    std::vector<std::string> FilesIn(const std::string& folder) const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Work()))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::vector<std::string> FilesInWork() const { return FilesIn(Work()); }
+    // The test's folder outside Work(), for files the tool must not see.
+    std::string temp_path() const { return temp_.Path(); }
 
 private:
     TempDir temp_;
@@ -178,6 +274,8 @@ TEST_F(LexcTest, WritesWordsAtTheEdgesOfWhatFits) {
          Lexicon(3, Bytes({0x81, 0x01, 0xFE, 0x01, 0xFF, 0x01}))},
         {"255 letters", std::string(255, 'a'),
          Lexicon(256, Bytes({0xE1, 0x01}) + std::string(254, 'a') + Bytes({0xFF, 0x01}))},
+        {"255 letters and CR LF", std::string(255, 'a') + "\r\n",
+         Lexicon(256, Bytes({0xE1, 0x01}) + std::string(254, 'a') + Bytes({0xFF, 0x01}))},
         {"24 shared letters", a24 + "c\n" + a24 + "b\n",
          Lexicon(27, Bytes({0xE1, 0x01}) + a24.substr(1) + "b" + Bytes({0xE3, 25, 0xFF, 0x01}))},
         {"26 shared letters", a26 + "c\n" + a26 + "b\n",
@@ -209,11 +307,20 @@ TEST_F(LexcTest, RefusesUnwritableWordsAndLeavesTheOutputAlone) {
         {"earliest line wins", "fine\nx\x1Ay\r\nq\x7F\n",
          "words.txt:2: byte 0x1A cannot be written"},
         {"256 letters", "b\n" + std::string(256, 'a') + "\n",
-         "words.txt:2: word of 256 letters; at most 255 can be written"},
+         "words.txt:2: word of more than 255 letters cannot be written"},
+        {"255 letters and a CR that ends no line", "b\n" + std::string(255, 'a') + "\r",
+         "words.txt:2: word of more than 255 letters cannot be written"},
+        {"a line too long before its bad byte", std::string(300, 'a') + '\0',
+         "words.txt:1: word of more than 255 letters cannot be written"},
         // In sorted order the q pair stands between the others; by line it is first.
         {"25 shared letters",
          "zz\n" + q25 + "b\n" + q25 + "a\n" + p25 + "a\n" + p25 + "b\n" + r25 + "a\n" + r25 + "b\n",
          "words.txt:2: shares its first 25 letters with the word on line 3; "
+         "the depth byte would be 26, the end-of-file mark"},
+        // Each word of the pair is there twice; the first line of each is the one named.
+        {"a repeated word keeps its first line",
+         q25 + "b\n" + q25 + "a\n" + q25 + "a\n" + q25 + "b\n",
+         "words.txt:1: shares its first 25 letters with the word on line 2; "
          "the depth byte would be 26, the end-of-file mark"},
     };
     const std::string previous = "previous lexicon\r\n";
@@ -253,7 +360,7 @@ TEST_F(LexcTest, ReportsFailedReadsAndWrites) {
     for (int i = 10000; i < 12000; ++i)
         manyWords += std::to_string(i) + "\n";
     Put("out.lex", "previous");
-    const Outcome tooBig = Lexc({"-o", "out.lex"}, manyWords, {"", 1024});
+    const Outcome tooBig = Lexc({"-o", "out.lex"}, manyWords, {.fileSizeLimit = 1024});
     EXPECT_EQ(tooBig.status, 1);
     EXPECT_TRUE(tooBig.err.starts_with("glyphory-lexc: out.lex: cannot write out.lex."))
         << tooBig.err;
@@ -261,11 +368,221 @@ TEST_F(LexcTest, ReportsFailedReadsAndWrites) {
     EXPECT_EQ(FilesInWork(), std::vector<std::string>{"out.lex"});
 
     if (std::filesystem::exists("/dev/full")) {
-        const Outcome full = Lexc({}, "a\n", {"/dev/full", RLIM_INFINITY});
+        const Outcome full = Lexc({}, "a\n", {.stdoutPath = "/dev/full"});
         EXPECT_EQ(full.status, 1);
         EXPECT_EQ(full.err, "glyphory-lexc: <stdout>: cannot write: " +
                                 std::string(std::strerror(ENOSPC)) + "\n");
     }
+}
+
+struct ModeAndOwner {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
+ModeAndOwner StatOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return {0, 0, 0};
+    return {info.st_mode, info.st_uid, info.st_gid};
+}
+
+TEST_F(LexcTest, ReplacesALinksTargetAndKeepsModeAndOwner) {
+    std::filesystem::create_directory(Work() + "/real");
+    Put("real/target.lex", "previous");
+    ::chmod((Work() + "/real/target.lex").c_str(), 0600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((Work() + "/real/target.lex").c_str(), 4321, 4322), 0);
+    }
+    std::filesystem::create_symlink("real/target.lex", Work() + "/link.lex");
+    std::filesystem::create_symlink("link.lex", Work() + "/link-to-link.lex");
+    std::filesystem::create_symlink("real/new.lex", Work() + "/dangling.lex");
+
+    for (const char* link : {"link.lex", "link-to-link.lex", "dangling.lex"}) {
+        SCOPED_TRACE(link);
+        const Outcome run = Lexc({"-o", link}, ExampleInput);
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(Work() + "/link.lex"), "real/target.lex");
+    EXPECT_EQ(std::filesystem::read_symlink(Work() + "/dangling.lex"), "real/new.lex");
+    EXPECT_EQ(Read("real/target.lex"), ExampleLexicon);
+    EXPECT_EQ(Read("real/new.lex"), ExampleLexicon);
+    const ModeAndOwner kept = StatOf(Work() + "/real/target.lex");
+    EXPECT_EQ(kept.mode, S_IFREG | 0600);
+    if (root) {
+        EXPECT_EQ(kept.owner, 4321U);
+        EXPECT_EQ(kept.group, 4322U);
+    }
+    EXPECT_EQ(FilesIn(Work() + "/real"), (std::vector<std::string>{"new.lex", "target.lex"}));
+    EXPECT_EQ(FilesInWork(),
+              (std::vector<std::string>{"dangling.lex", "link-to-link.lex", "link.lex", "real"}));
+
+    std::filesystem::create_symlink("loop.lex", Work() + "/loop.lex");
+    const Outcome loop = Lexc({"-o", "loop.lex"}, ExampleInput);
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.err, "glyphory-lexc: loop.lex: cannot follow the link: " +
+                            std::string(std::strerror(ELOOP)) + "\n");
+}
+
+// Reads a FIFO to its end from a child process while the test waits on the tool.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& fifo, const std::string& copy) {
+        reader_ = ::fork();
+        if (reader_ == 0) {
+            const int in = ::open(fifo.c_str(), O_RDONLY);
+            const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            char buffer[4096];
+            ssize_t got = 0;
+            while (in >= 0 && out >= 0 && (got = ::read(in, buffer, sizeof buffer)) > 0)
+                if (::write(out, buffer, static_cast<std::size_t>(got)) != got)
+                    ::_exit(1);
+            ::_exit(0);
+        }
+    }
+    // A reader whose FIFO was never opened for writing would wait for ever: it gets two
+    // seconds after the writer is done.
+    ~FifoReader() {
+        for (int i = 0; i < 200 && ::waitpid(reader_, nullptr, WNOHANG) == 0; ++i)
+            ::usleep(10000);
+        ::kill(reader_, SIGKILL);
+        ::waitpid(reader_, nullptr, 0);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+private:
+    pid_t reader_ = -1;
+};
+
+TEST_F(LexcTest, WritesAFifoStraightThrough) {
+    const std::string fifo = Work() + "/pipe.lex";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string copy = temp_path() + "/copy";
+    {
+        const FifoReader reader(fifo, copy);
+        const Outcome run = Lexc({"-o", "pipe.lex"}, ExampleInput);
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(TempDir::Read(copy), ExampleLexicon);
+    EXPECT_TRUE(S_ISFIFO(StatOf(fifo).mode));
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"pipe.lex"});
+}
+
+TEST_F(LexcTest, WritesACharacterDeviceStraightThrough) {
+    // The null device, made in the test's own folder.
+    const std::string device = Work() + "/null.lex";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node: " << std::strerror(errno);
+    const int probe = ::open(device.c_str(), O_WRONLY);
+    if (probe < 0)
+        GTEST_SKIP() << "device nodes do not open here: " << std::strerror(errno);
+    ::close(probe);
+    const Outcome run = Lexc({"-o", "null.lex"}, ExampleInput);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(S_ISCHR(StatOf(device).mode));
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"null.lex"});
+
+    std::filesystem::create_directory(Work() + "/folder.lex");
+    const Outcome folder = Lexc({"-o", "folder.lex"}, ExampleInput);
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "glyphory-lexc: folder.lex: folder.lex is neither a regular file, a "
+                          "character device nor a FIFO\n");
+}
+
+TEST_F(LexcTest, ASignalLeavesNoTemporaryFileBehind) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string input = temp_path() + "/input";
+        std::filesystem::remove(input);
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        Put("out.lex", "previous");
+        Surroundings around;
+        around.stdinPath = input;
+        const pid_t tool = Start({"-o", "out.lex"}, {}, around);
+        // Some words, and then the input stalls with the temporary file made.
+        const int feed = ::open(input.c_str(), O_WRONLY);
+        ASSERT_GE(feed, 0);
+        ASSERT_EQ(::write(feed, "b\na\n", 4), 4);
+        bool made = false;
+        for (int i = 0; i < 1000 && !made; ++i) {
+            made = FilesInWork().size() == 2;
+            if (!made)
+                ::usleep(10000);
+        }
+        EXPECT_TRUE(made) << "no temporary file beside out.lex";
+        ::kill(tool, signal);
+        const Outcome run = Finish(tool);
+        ::close(feed);
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_EQ(Read("out.lex"), "previous");
+        EXPECT_EQ(FilesInWork(), std::vector<std::string>{"out.lex"});
+    }
+}
+
+TEST_F(LexcTest, RepeatsAreReadWithoutKeepingThem) {
+    if (UnderSanitizer())
+        GTEST_SKIP() << "memory limits do not hold under the sanitizers";
+    // 100 MB of one word through a pipe, in a process that may take 32 MB.
+    const std::string word(255, 'w');
+    const LineGenerator repeats(400'000, [&word](std::size_t) { return word + "\n"; });
+    const Surroundings around{.stdinFd = repeats.ReadEnd(), .addressSpaceLimit = 32 << 20};
+    const Outcome run = Lexc({}, {}, around);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lexicon(256, Bytes({0xF7, 0x01}) + word.substr(1) + Bytes({0xFF, 0x01})));
+}
+
+// Distinct words of 255 letters: four letters that count up from "aaaa", then 251 x's.
+std::string CountingWord(std::size_t index) {
+    std::string word(255, 'x');
+    for (std::size_t place = 4; place-- > 0; index /= 26)
+        word[place] = static_cast<char>('a' + index % 26);
+    return word;
+}
+
+std::size_t SharedLetters(const std::string& a, const std::string& b) {
+    std::size_t shared = 0;
+    while (shared < a.size() && shared < b.size() && a[shared] == b[shared])
+        ++shared;
+    return shared;
+}
+
+TEST_F(LexcTest, StopsAsSoonAsTheWordsCannotBeCountedInTheHeader) {
+    // In order, each word adds the letters past those it shares with the one before; the
+    // line that takes the count past 99999999 is the one to name.
+    std::size_t capacity = 1;
+    std::size_t line = 0;
+    std::string previous;
+    while (capacity <= 99'999'999) {
+        const std::string word = CountingWord(line++);
+        capacity += word.size() - SharedLetters(previous, word);
+        previous = word;
+    }
+    // Twice as many as fit: the tool must stop reading long before their end.
+    const LineGenerator words(2 * line, [](std::size_t i) { return CountingWord(i) + "\n"; });
+    const Surroundings around{.stdinFd = words.ReadEnd()};
+    Put("out.lex", "previous");
+    const Outcome run = Lexc({"-o", "out.lex"}, {}, around);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "glyphory-lexc: <stdin>:" + std::to_string(line) +
+                           ": the lexicon would hold more than 99999999 letters; at most "
+                           "99999999 can be counted in the header\n");
+    EXPECT_EQ(Read("out.lex"), "previous");
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"out.lex"});
+}
+
+TEST_F(LexcTest, RunningOutOfMemoryIsAMessage) {
+    if (UnderSanitizer())
+        GTEST_SKIP() << "memory limits do not hold under the sanitizers";
+    const LineGenerator words(400'000, [](std::size_t i) { return CountingWord(i) + "\n"; });
+    const Surroundings around{.stdinFd = words.ReadEnd(), .addressSpaceLimit = 32 << 20};
+    Put("out.lex", "previous");
+    const Outcome run = Lexc({"-o", "out.lex"}, {}, around);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "glyphory-lexc: out of memory\n");
+    EXPECT_EQ(FilesInWork(), std::vector<std::string>{"out.lex"});
 }
 
 struct Misuse {

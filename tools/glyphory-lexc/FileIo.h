@@ -1,27 +1,21 @@
-// Whole-file reads and writes on POSIX descriptors, reporting errno values
-// so that the caller can word the message.
+// Reads and writes on POSIX descriptors, reporting errno values so that the caller can word
+// the message.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace glyphory::lexc {
 
-/// Appends everything left on `fd` to `out`. Returns 0 or an errno value.
-int ReadAll(int fd, std::string& out);
+/// Hands what is left on `fd` to `take` a piece at a time, until the end or until `take`
+/// returns false. Returns 0 or an errno value.
+int ReadPieces(int fd, const std::function<bool(std::string_view)>& take);
 
-/// Reads the whole file at `path` into `out`. Returns 0 or an errno value.
-int ReadFile(const std::string& path, std::string& out);
+/// ReadPieces on the file at `path`. Returns 0 or an errno value.
+int ReadFilePieces(const std::string& path, const std::function<bool(std::string_view)>& take);
 
 /// Writes all of `bytes` to `fd`. Returns 0 or an errno value.
 int WriteAll(int fd, std::string_view bytes);
-
-/// Replaces the file at `path` with `bytes` through a temporary file beside
-/// it, synced and renamed over `path`, so that `path` holds either its old
-/// contents or all of the new ones. The new file gets mode 0666 less the
-/// umask. On Failure the temporary file is removed, `path` is untouched, and
-/// the result says what went wrong.
-std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes);
 
 } // namespace glyphory::lexc

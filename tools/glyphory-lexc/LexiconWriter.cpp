@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 
 namespace glyphory::lexc {
 
@@ -15,42 +14,9 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view CountLabel = "WordCount:";
 constexpr std::size_t CountDigits = 8;
 
-std::string HexByte(unsigned char byte) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    const auto value = static_cast<std::size_t>(byte);
-    return {'0', 'x', digits[value >> 4U], digits[value & 0x0FU]};
-}
-
-bool IsWritableLetter(unsigned char byte) {
-    return byte >= 1 && byte <= 126 && byte != EndOfFileMark;
-}
-
-std::optional<std::string> LetterFault(std::string_view letters) {
-    for (char ch : letters) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (!IsWritableLetter(byte)) {
-            return "byte " + HexByte(byte) + " cannot be written";
-        }
-    }
-    if (letters.size() > MaxWordLetters) {
-        return "word of " + std::to_string(letters.size()) + " letters; at most " +
-               std::to_string(MaxWordLetters) + " can be written";
-    }
-    return std::nullopt;
-}
-
 std::size_t SharedLetters(std::string_view a, std::string_view b) {
     const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return static_cast<std::size_t>(inA - a.begin());
-}
-
-// Letters are checked before sorting, so plain string_view ordering
-// (which compares like memcmp) already is the order by letter code.
-bool ByLettersThenLine(const SourceWord& a, const SourceWord& b) {
-    if (a.letters != b.letters) {
-        return a.letters < b.letters;
-    }
-    return a.line < b.line;
 }
 
 std::string CountLine(std::size_t capacity) {
@@ -77,45 +43,10 @@ void AppendWord(std::string& out, std::string_view word, std::size_t shared) {
 
 } // namespace
 
-std::vector<SourceWord> SplitWords(std::string_view text) {
-    std::vector<SourceWord> words;
-    words.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t line = 0;
-    while (!text.empty()) {
-        ++line;
-        const std::size_t end = text.find('\n');
-        std::string_view letters = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end != std::string_view::npos && letters.ends_with('\r')) {
-            letters.remove_suffix(1);
-        }
-        if (!letters.empty()) {
-            words.push_back({letters, line});
-        }
-    }
-    return words;
-}
-
-std::optional<WordFault> FindLetterFault(std::span<const SourceWord> words) {
-    // Words come in line order from SplitWords, but callers may pass any.
-    std::optional<WordFault> first;
-    for (const SourceWord& word : words) {
-        if (first && first->line < word.line) {
-            continue;
-        }
-        if (auto reason = LetterFault(word.letters)) {
-            first = WordFault{word.line, std::move(*reason)};
-        }
-    }
-    return first;
-}
-
-void SortUnique(std::vector<SourceWord>& words) {
-    std::sort(words.begin(), words.end(), ByLettersThenLine);
-    const auto sameLetters = [](const SourceWord& a, const SourceWord& b) {
-        return a.letters == b.letters;
-    };
-    words.erase(std::unique(words.begin(), words.end(), sameLetters), words.end());
+std::string HexByte(unsigned char byte) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    const auto value = static_cast<std::size_t>(byte);
+    return {'0', 'x', digits[value >> 4U], digits[value & 0x0FU]};
 }
 
 std::optional<WordFault> FindDepthFault(std::span<const SourceWord> sorted) {
@@ -164,24 +95,6 @@ std::string EncodeLexicon(std::span<const SourceWord> sorted, std::string_view t
     out += EndOfTree;
     out += '\x01';
     return out;
-}
-
-std::variant<std::string, WordFault> CompileLexicon(std::string_view text, std::string_view title,
-                                                    std::string_view rights) {
-    std::vector<SourceWord> words = SplitWords(text);
-    if (auto fault = FindLetterFault(words)) {
-        return std::move(*fault);
-    }
-    SortUnique(words);
-    if (auto fault = FindDepthFault(words)) {
-        return std::move(*fault);
-    }
-    if (const std::size_t capacity = CapacityOf(words); capacity > MaxCapacity) {
-        return WordFault{0, "the lexicon would hold " + std::to_string(capacity) +
-                                " letters; at most " + std::to_string(MaxCapacity) +
-                                " can be counted in the header"};
-    }
-    return EncodeLexicon(words, title, rights);
 }
 
 std::optional<std::string> FindHeaderTextFault(std::string_view text) {

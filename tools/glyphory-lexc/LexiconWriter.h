@@ -14,7 +14,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace glyphory::lexc {
@@ -26,7 +25,7 @@ inline constexpr std::size_t MaxHeaderTextBytes = 255;
 // Readers stop at this byte, so neither a letter nor a depth byte may be it.
 inline constexpr unsigned char EndOfFileMark = 0x1A;
 
-/// A word as it stood in the input; `letters` points into the input text.
+/// A word as it stood in the input; `letters` points into storage the caller keeps.
 struct SourceWord {
     std::string_view letters;
     std::size_t line; ///< 1-based input line
@@ -39,18 +38,6 @@ struct WordFault {
     std::string reason;
 };
 
-/// Splits `text` at LF or CR LF into words and drops empty lines. A final
-/// line without a line end counts. Every other byte is kept as it is.
-std::vector<SourceWord> SplitWords(std::string_view text);
-
-/// The fault of the earliest input line holding a byte outside 1..126,
-/// the end-of-file mark, or more than MaxWordLetters letters.
-std::optional<WordFault> FindLetterFault(std::span<const SourceWord> words);
-
-/// Sorts by letter code (a word before its extensions) and drops repeats,
-/// keeping the earliest line of each word.
-void SortUnique(std::vector<SourceWord>& words);
-
 /// On sorted, unique words: the pair sharing exactly 25 letters whose later
 /// word stands on the earliest input line, as that would need depth 26.
 std::optional<WordFault> FindDepthFault(std::span<const SourceWord> sorted);
@@ -62,10 +49,8 @@ std::size_t CapacityOf(std::span<const SourceWord> sorted);
 std::string EncodeLexicon(std::span<const SourceWord> sorted, std::string_view title,
                           std::string_view rights);
 
-/// Runs the steps above on raw input text: the file bytes, or the first
-/// fault found.
-std::variant<std::string, WordFault> CompileLexicon(std::string_view text, std::string_view title,
-                                                    std::string_view rights);
+/// "0x1A" for the byte 0x1A.
+std::string HexByte(unsigned char byte);
 
 /// Why `text` cannot stand as a header line (line break, end-of-file mark,
 /// too long), or nothing when it can.

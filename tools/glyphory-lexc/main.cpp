@@ -4,14 +4,16 @@
 
 #include "FileIo.h"
 #include "LexiconWriter.h"
+#include "OutputFile.h"
+#include "WordListReader.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <unistd.h>
 
@@ -35,12 +37,16 @@ constexpr std::string_view Help =
     "\n"
     "  --title TEXT       second header line (default: empty)\n"
     "  --copyright TEXT   third header line, the rights notice (default: empty)\n"
-    "  -o OUT             write OUT, replacing it whole, instead of standard output\n"
+    "  -o OUT             write OUT instead of standard output: a file is replaced\n"
+    "                     whole and keeps its mode, a link's target is replaced,\n"
+    "                     a device or FIFO is written straight through\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
     "WORDLIST '-' or none reads standard input. Empty lines are skipped,\n"
-    "repeated words dropped; words are sorted by letter code.\n";
+    "repeated words dropped; words are sorted by letter code. A word has 1 to 255\n"
+    "letters (bytes 1 to 126 but 26), and all of them fit in 99999999 letters of\n"
+    "the letter tree; reading stops at the first line that breaks a rule.\n";
 
 struct Options {
     std::string title;
@@ -153,9 +159,13 @@ std::string InputName(const Options& options) {
     return *options.input;
 }
 
-bool ReadInput(const Options& options, std::string& text) {
+// Reads the word list into reader until its end or the first fault; false when it cannot be
+// read.
+bool ReadInput(const Options& options, WordListReader& reader) {
+    const auto take = [&reader](std::string_view piece) { return !reader.Read(piece); };
     const bool fromStdin = !options.input || *options.input == "-";
-    const int error = fromStdin ? ReadAll(STDIN_FILENO, text) : ReadFile(*options.input, text);
+    const int error =
+        fromStdin ? ReadPieces(STDIN_FILENO, take) : ReadFilePieces(*options.input, take);
     if (error != 0) {
         Complain(InputName(options) + ": " + std::strerror(error));
         return false;
@@ -171,9 +181,9 @@ void ReportFault(const Options& options, const WordFault& fault) {
     Complain(place + ": " + fault.reason);
 }
 
-bool WriteOutput(const Options& options, std::string_view bytes) {
+bool WriteOutput(const Options& options, OutputFile& output, std::string_view bytes) {
     if (options.output) {
-        if (auto failure = ReplaceFile(*options.output, bytes)) {
+        if (auto failure = output.Commit(bytes)) {
             Complain(*options.output + ": " + *failure);
             return false;
         }
@@ -186,17 +196,31 @@ bool WriteOutput(const Options& options, std::string_view bytes) {
     return true;
 }
 
+// The output is opened first, as a shell's redirection would be, so that a place that cannot
+// be written is reported before a long list is read.
 int Compile(const Options& options) {
-    std::string text;
-    if (!ReadInput(options, text)) {
+    OutputFile output;
+    if (options.output) {
+        if (auto failure = output.Open(*options.output)) {
+            Complain(*options.output + ": " + *failure);
+            return ExitRefused;
+        }
+    }
+    WordListReader reader;
+    if (!ReadInput(options, reader)) {
         return ExitRefused;
     }
-    auto result = CompileLexicon(text, options.title, options.rights);
-    if (const auto* fault = std::get_if<WordFault>(&result)) {
+    std::optional<WordFault> fault = reader.Finish();
+    const std::vector<SourceWord> words = reader.SortedWords();
+    if (!fault) {
+        fault = FindDepthFault(words);
+    }
+    if (fault) {
         ReportFault(options, *fault);
         return ExitRefused;
     }
-    return WriteOutput(options, std::get<std::string>(result)) ? EXIT_SUCCESS : ExitRefused;
+    const std::string bytes = EncodeLexicon(words, options.title, options.rights);
+    return WriteOutput(options, output, bytes) ? EXIT_SUCCESS : ExitRefused;
 }
 
 int UsageFailure(const UsageError& error) {
@@ -225,5 +249,11 @@ int main(int argc, char** argv) {
     if (auto error = CheckHeaderTexts(options)) {
         return UsageFailure(*error);
     }
-    return Compile(options);
+    try {
+        return Compile(options);
+    } catch (const std::bad_alloc&) {
+        // Everything made so far, the temporary file included, is gone by now.
+        Complain("out of memory");
+        return ExitRefused;
+    }
 }
