@@ -35,6 +35,12 @@ git ls-files -z --cached --others --exclude-standard |
     tar --null --files-from=- --create --file=- | tar --extract --file=- --directory="$out/src"
 
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck}
+# debhelper gives the build a home of its own; ccache (which debian/rules uses where installed)
+# keeps its cache where it always does, so that the next package build finds it.
+if command -v ccache >/dev/null; then
+    CCACHE_DIR=${CCACHE_DIR:-$(ccache --get-config cache_dir)}
+    export CCACHE_DIR
+fi
 (cd "$out/src" && dpkg-buildpackage --build=binary --no-sign)
 
 arch=$(dpkg --print-architecture)
