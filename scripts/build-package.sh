@@ -48,7 +48,7 @@ deb="$out/glyphory_${package_version}_${arch}.deb"
 [[ -f $deb ]] || fail "no $deb"
 
 echo "build-package: lintian"
-lintian --info --display-level '>=pedantic' --fail-on error,warning "$out"/*.changes ||
+lintian --display-level '>=pedantic' --fail-on error,warning "$out"/*.changes ||
     fail "lintian found errors or unjustified warnings"
 
 echo "build-package: the installed files"
