@@ -51,6 +51,13 @@ test: deps
 	$(call configure_and_build,$(ASAN_DIR),$(SANITIZE_OPTIONS))
 	ctest --test-dir $(ASAN_DIR) $(CTEST_FLAGS)
 
+# The Debian package, built in $(PACKAGE_DIR) and checked with lintian and the desktop's
+# validators (scripts/build-package.sh).
+PACKAGE_DIR ?= build-package
+.PHONY: package
+package: deps
+	bash scripts/build-package.sh $(PACKAGE_DIR)
+
 # The installed program driven under a virtual X display, as a person would use it.
 e2e: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
@@ -76,4 +83,4 @@ bench: deps
 	$(BUILD_DIR)/bin/glyphory-bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -36,8 +36,17 @@ endforeach()
 if(GLYPHORY_WINDOW)
   install(FILES dist/${GLYPHORY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES dist/${GLYPHORY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES resources/pictures/glyphory-icon.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+  # The icon in every size the icon theme asks for, all rendered from the one drawing
+  # (resources/pictures/make-pictures.sh); the 256 pixel one is also the window's own.
+  set(_glyphory_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  install(FILES resources/pictures/glyphory-icon.svg DESTINATION ${_glyphory_icons}/scalable/apps
+          RENAME ${GLYPHORY_APP_ID}.svg)
+  install(FILES resources/pictures/glyphory-icon.png DESTINATION ${_glyphory_icons}/256x256/apps
           RENAME ${GLYPHORY_APP_ID}.png)
+  foreach(size IN ITEMS 16 24 32 48 64 128)
+    install(FILES resources/pictures/glyphory-icon-${size}.png
+            DESTINATION ${_glyphory_icons}/${size}x${size}/apps RENAME ${GLYPHORY_APP_ID}.png)
+  endforeach()
+  install(FILES dist/glyphory.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES dist/glyphory-find.1 dist/glyphory-lexc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -29,6 +29,9 @@ packages=(
     openbox sway weston xwayland wtype grim
     # The Debian package and its checks.
     lintian desktop-file-utils
+    # ... built with debhelper (debian/), and its icon rendered from its SVG drawing by
+    # resources/pictures/make-pictures.sh.
+    debhelper librsvg2-bin
 )
 # shellcheck disable=SC2206 # splitting the override on spaces is the point
 packages+=(${GLYPHORY_EXTRA_DEPS:-})

@@ -48,12 +48,17 @@ void TZQPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QRegion background = event->region();
     if (!Bitmap.hasAlphaChannel())
-        background -= QRect(QPoint(0, 0), Bitmap.size());
+        background -= QRect(QPoint(0, 0), Bitmap.deviceIndependentSize().toSize());
     const QColor colour = palette().color(QPalette::Window);
     for (const QRect& rect : background)
         painter.fillRect(rect, colour);
-    if (!Bitmap.isNull())
-        painter.drawImage(QPoint(0, 0), Bitmap);
+    if (Bitmap.isNull())
+        return;
+    // A picture made for another device pixel ratio than the screen's is scaled: smoothly,
+    // or a picture drawn at twice the size shows jagged edges on a screen of ratio 1.
+    if (!qFuzzyCompare(Bitmap.devicePixelRatio(), devicePixelRatioF()))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPoint(0, 0), Bitmap);
 }
 
 bool TZQPanel::OnPanelItself(QPoint position) const {

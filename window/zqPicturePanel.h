@@ -11,7 +11,9 @@ class QMouseEvent;
 // owner's other controls, also those made after it, and following the owner's size.
 //
 // It paints the whole of itself: Bitmap at its natural size at (0, 0), and the panel colour
-// (the palette's Window colour) wherever the bitmap does not reach or is not opaque. An empty
+// (the palette's Window colour) wherever the bitmap does not reach or is not opaque. The natural
+// size is in device-independent pixels: a bitmap of device pixel ratio 2 covers half its pixel
+// width and height, one screen pixel to each of its pixels on a screen of that ratio. An empty
 // bitmap (0 x 0, the start) shows the panel colour alone. Nothing is erased before painting, so
 // the picture never flickers.
 //

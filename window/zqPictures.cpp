@@ -3,8 +3,26 @@
 #include "widgets/JpegImage.h"
 #include "widgets/Resources.h"
 
-void LoadJPEGResource(QImage& bitmap, const QString& name) {
-    const TResourceStream stream(name, QStringLiteral("JPEG"));
+#include <QGuiApplication>
+
+#include <utility>
+
+namespace {
+
+const QString JpegType = QStringLiteral("JPEG");
+
+} // namespace
+
+void LoadJPEGResource(QImage& bitmap, const QString& name, qreal devicePixelRatio) {
+    const QString doubleSize = name + QStringLiteral("@2x");
+    const bool sharp = devicePixelRatio > 1 && !ResourcePath(doubleSize, JpegType).isEmpty();
+    const TResourceStream stream(sharp ? doubleSize : name, JpegType);
     // Decoded whole before the assignment, so that a failure leaves bitmap untouched.
-    bitmap = DecodeJpeg(stream.Bytes());
+    QImage picture = DecodeJpeg(stream.Bytes());
+    picture.setDevicePixelRatio(sharp ? 2 : 1);
+    bitmap = std::move(picture);
+}
+
+void LoadJPEGResource(QImage& bitmap, const QString& name) {
+    LoadJPEGResource(bitmap, name, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1);
 }

@@ -53,6 +53,7 @@ private slots:
     void staysAboveControlsMadeLater();
     void paintsTheBitmapOverThePanelColour_data();
     void paintsTheBitmapOverThePanelColour();
+    void paintsADoubleSizeBitmapAtHalfItsPixelSize();
     void hidesOnALeftClickOnItself_data();
     void hidesOnALeftClickOnItself();
     void clickedMayDeleteThePanel();
@@ -146,6 +147,31 @@ void PicturePanelTest::paintsTheBitmapOverThePanelColour() {
                         .arg(y)
                         .arg(QColor(drawn.pixel(x, y)).name(), QColor(expected).name())));
         }
+    }
+}
+
+// The picture drawn at twice the size for a screen of ratio 2 covers the same part of the panel
+// as the picture it stands for. On such a screen (the test runs a second time with
+// QT_SCALE_FACTOR=2) each of its pixels is one screen pixel: nothing is stretched or blurred.
+void PicturePanelTest::paintsADoubleSizeBitmapAtHalfItsPixelSize() {
+    QImage bitmap = TestBitmap(200, 120);
+    bitmap.setDevicePixelRatio(2);
+    panel_->SetBitmap(bitmap);
+    const QImage drawn = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int ratio = qRound(drawn.devicePixelRatio());
+    QCOMPARE(drawn.size(), QSize(250, 250) * ratio);
+
+    // Well inside each part, away from the edges that smooth scaling blends.
+    const auto at = [&](int x, int y) { return drawn.pixel(x * ratio, y * ratio); };
+    QCOMPARE(at(20, 30), Red);
+    QCOMPARE(at(80, 30), Green);
+    QCOMPARE(at(150, 30), PanelColour);
+    QCOMPARE(at(50, 100), PanelColour);
+    if (ratio == 2) {
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (drawn.pixel(x, y) != bitmap.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs").arg(x).arg(y)));
     }
 }
 
