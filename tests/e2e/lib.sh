@@ -1,0 +1,109 @@
+# Helpers shared by the end-to-end sessions (sourced, not run): the installed program in a
+# work folder of its own, waiting, reading the word list off a picture, timing, and failing
+# with what the user would have seen. Each session script sets SESSION (its name), calls
+# e2e_setup with the build folder and provides screenshot FILE [X Y W H] (the whole screen
+# without a region).
+
+set -euo pipefail
+
+e2e_log() { echo "$SESSION: $*"; }
+
+# Called by the session on exit; sessions add their own clean-up to E2E_CLEANUP.
+E2E_CLEANUP=()
+e2e_cleanup() {
+    local step
+    for step in "${E2E_CLEANUP[@]}"; do eval "$step" || true; done
+    rm -rf "$work"
+}
+
+e2e_fail() {
+    echo "$SESSION: FAILED: $*" >&2
+    local log
+    for log in "$work"/glyphory-*.log; do
+        [[ -s $log ]] && tail -n 40 "$log" | sed "s|^|$SESSION: ${log##*/}: |" >&2
+    done
+    screenshot "$shots/$SESSION-failure.png" 2>/dev/null &&
+        echo "$SESSION: the screen at the failure: $shots/$SESSION-failure.png" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Runs the command after $1 every 0.1 s for $1 seconds; fails as soon as it fails once.
+holds_for() {
+    local seconds=$1
+    shift
+    local end
+    end=$(($(date +%s%N) + seconds * 1000000000))
+    while (($(date +%s%N) < end)); do
+        "$@" >/dev/null 2>&1 || return 1
+        sleep 0.1
+    done
+}
+
+# Timings of the session's steps, printed at its end.
+E2E_TIMES=()
+e2e_step_start() { step_name=$1 step_began=$(date +%s%N); e2e_log "$1"; }
+e2e_step_end() {
+    E2E_TIMES+=("$(printf '%-44s %6d ms' "$step_name" $((($(date +%s%N) - step_began) / 1000000)))")
+}
+e2e_times() {
+    local line
+    for line in "${E2E_TIMES[@]}"; do e2e_log "  $line"; done
+}
+
+# A work folder (readable by the session's user, who may not be us), the program installed
+# into $prefix from the build folder $1, and a second prefix without a lexicon and without
+# help ($broken), for the error boxes. Screenshots go to $shots (BUILD_DIR/e2e).
+e2e_setup() {
+    build_dir=$(realpath "$1")
+    shots="$build_dir/e2e"
+    mkdir -p "$shots"
+    work=$(mktemp -d)
+    chmod 755 "$work"
+    trap e2e_cleanup EXIT
+    prefix="$work/prefix"
+    broken="$work/broken"
+    cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    cp -a "$prefix" "$broken"
+    rm -f "$broken"/lib/glyphory/OSPD.lex "$broken"/lib/glyphory/Glyphory.chm
+    program_dir=$(dirname "$(readlink -f "$prefix/bin/glyphory")")
+    [[ -f $program_dir/OSPD.lex ]] || e2e_fail "no lexicon installed beside $program_dir/glyphory"
+    # The command the desktop entry runs.
+    command=$(sed -n 's/^Exec=//p' "$prefix"/share/applications/*.desktop)
+    [[ $command == glyphory ]] || e2e_fail "the desktop entry runs '$command'"
+}
+
+# Starts the program installed in prefix $2 as the desktop entry runs it, from the work folder,
+# with the environment after it (VAR=value ...); its log is glyphory-$1.log, its process id
+# goes to $started.
+e2e_start() {
+    local name=$1 from=$2
+    shift 2
+    (cd "$work" && exec env PATH="$from/bin:$PATH" "$@" "$command" >"$work/glyphory-$name.log" 2>&1) &
+    started=$!
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Reads the picture $1 with tesseract (enlarged, grey) and prints the text.
+read_picture() {
+    convert "$1" -resize 300% -colorspace Gray "$work/ocr.png"
+    tesseract "$work/ocr.png" "$work/ocr" >/dev/null 2>&1
+    tr -s '\n' ' ' <"$work/ocr.txt"
+}
+
+# How far apart two pictures of the same size are: ImageMagick's RMSE, 0 (same) to 1.
+picture_distance() {
+    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}
