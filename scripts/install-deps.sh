@@ -27,6 +27,10 @@ packages=(
     # ... under an X11 window manager and under Wayland compositors (sway headless, weston),
     # with Wayland's own typing and screenshot tools.
     openbox sway weston xwayland wtype grim
+    # A second start brings the window forward with the launcher's token: Qt's platform
+    # interface (private headers) for its Wayland connection, the Wayland client library and
+    # the xdg-activation protocol; the session's own Wayland client uses them too.
+    qt6-base-private-dev libwayland-dev wayland-protocols
     # The Debian package and its checks.
     lintian desktop-file-utils
 )
