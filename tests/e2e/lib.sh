@@ -5,6 +5,8 @@
 # without a region).
 
 set -euo pipefail
+# To see every check that fails, a failed command must not end the session either.
+[[ ${E2E_KEEP_GOING:-0} == 1 ]] && set +e
 
 e2e_log() { echo "$SESSION: $*"; }
 
@@ -16,8 +18,15 @@ e2e_cleanup() {
     rm -rf "$work"
 }
 
+# Stops the session at the first failed check; with E2E_KEEP_GOING=1 it notes the failure and
+# goes on, to see every check that fails (the session still fails at its end, e2e_finish).
+E2E_FAILURES=0
 e2e_fail() {
     echo "$SESSION: FAILED: $*" >&2
+    if [[ ${E2E_KEEP_GOING:-0} == 1 ]]; then
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+        return 0
+    fi
     local log
     for log in "$work"/glyphory-*.log; do
         [[ -s $log ]] && tail -n 40 "$log" | sed "s|^|$SESSION: ${log##*/}: |" >&2
@@ -56,9 +65,16 @@ e2e_step_start() { step_name=$1 step_began=$(date +%s%N); e2e_log "$1"; }
 e2e_step_end() {
     E2E_TIMES+=("$(printf '%-44s %6d ms' "$step_name" $((($(date +%s%N) - step_began) / 1000000)))")
 }
-e2e_times() {
+# The session's end: its timings, and its verdict.
+e2e_finish() {
     local line
+    e2e_log "timings:"
     for line in "${E2E_TIMES[@]}"; do e2e_log "  $line"; done
+    if ((E2E_FAILURES > 0)); then
+        e2e_log "FAILED: $E2E_FAILURES checks"
+        exit 1
+    fi
+    e2e_log "passed; screenshots in $shots/$SESSION-*.png"
 }
 
 # A work folder (readable by the session's user, who may not be us), the program installed
@@ -84,12 +100,15 @@ e2e_setup() {
 }
 
 # Starts the program installed in prefix $2 as the desktop entry runs it, from the work folder,
-# with the environment after it (VAR=value ...); its log is glyphory-$1.log, its process id
-# goes to $started.
+# with the environment after it (VAR=value ...), as the session's user (E2E_AS, a command that
+# runs the rest of its line as that user, in its place); its log is glyphory-$1.log, its
+# process id goes to $started.
+E2E_AS=()
 e2e_start() {
     local name=$1 from=$2
     shift 2
-    (cd "$work" && exec env PATH="$from/bin:$PATH" "$@" "$command" >"$work/glyphory-$name.log" 2>&1) &
+    (cd "$work" && exec "${E2E_AS[@]}" env "$@" PATH="$from/bin:$PATH" "$command" \
+        >"$work/glyphory-$name.log" 2>&1) &
     started=$!
 }
 
@@ -101,6 +120,16 @@ read_picture() {
     convert "$1" -resize 300% -colorspace Gray "$work/ocr.png"
     tesseract "$work/ocr.png" "$work/ocr" >/dev/null 2>&1
     tr -s '\n' ' ' <"$work/ocr.txt"
+}
+
+# True when the text read off the list ($3) holds at least three of the words that the
+# installed glyphory-find lists for the rack $1 from the length $2 on.
+list_reads_rack() {
+    local word found=0
+    for word in $("$prefix/bin/glyphory-find" --min-length "$2" "$1"); do
+        grep -qiw "$word" <<<"$3" && found=$((found + 1))
+    done
+    ((found >= 3))
 }
 
 # How far apart two pictures of the same size are: ImageMagick's RMSE, 0 (same) to 1.
