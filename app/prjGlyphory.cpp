@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
                    "without it\n",
                    stderr);
     TApplication application(argc, argv);
+    // The app id (Wayland) and WM_CLASS (X11) that tie the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.brimvale.Glyphory"));
+    QCoreApplication::setApplicationName(QStringLiteral("example.brimvale.Glyphory"));
     LoadHtmlHelp();
     application.SetTitle(QString::fromUtf8(InstanceName));
     application.setWindowIcon(

@@ -7,7 +7,7 @@
 #include "widgets/SpeedButton.h"
 #include "system/ProcessLauncher.h"
 #include "widgets/Resources.h"
-#include "widgets/SkinData.h"
+#include "skin/SkinData.h"
 #include "system/VersionInfo.h"
 #include "system/XdgBrowser.h"
 #include "zqHTMLHelp.h"
@@ -15,6 +15,7 @@
 #include "zqLexiconAnagram.h"
 #include "zqPicturePanel.h"
 #include "zqPictures.h"
+#include "zqEditKeys.h"
 #include "zqStepGlyphs.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,36 +77,6 @@ void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
         palette.setColor(group, QPalette::WindowText, text);
     }
     widget->setPalette(palette);
-}
-
-// The character that a key event would type, as the key filter sees it: Ctrl with a letter
-// gives its control code (Ctrl+V is 22), Enter 13, Escape 27, Backspace 8. Keys that type
-// nothing (arrows, Delete, Home, Tab for the focus) give nothing and are not filtered.
-std::optional<int> TypedCharacter(const QKeyEvent* event) {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return std::nullopt;
-    case Qt::Key_Backspace:
-        return Backspace;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
-    }
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A &&
-        key <= Qt::Key_Z)
-        return key - Qt::Key_A + 1;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text.at(0).unicode();
 }
 
 // The edit box's text as the search takes it: one byte per character. A character beyond
@@ -243,6 +217,12 @@ void TfrmGlyphory::CreateControls() {
         frame.setColor(group, QPalette::WindowText, Qt::black);
     shNoChars->setPalette(frame);
 
+    // Nothing to step before a rack has been searched, nor after a first search that failed.
+    for (QWidget* stepper : {static_cast<QWidget*>(btnDec), static_cast<QWidget*>(btnInc),
+                             static_cast<QWidget*>(lbNoChars), static_cast<QWidget*>(pnNoChars)})
+        stepper->setEnabled(false);
+    btnHelp->installEventFilter(this);
+
     setTabOrder(lbWordsFound, edAnagram);
     setTabOrder(edAnagram, btnHelp);
 
@@ -287,23 +267,40 @@ void TfrmGlyphory::LoadSkin() {
         SkinDataAfterSkinForm(sender, form, name);
     };
     SkinData->LoadFromResource(QStringLiteral("Skin1"));
+    // The main window only: message boxes and the help window keep the platform's frame.
+    SkinData->AddForm(this);
     SkinData->SetActive(true);
 }
 
-// Shown off the screen first, where the skin engine skins it unseen, then the start-up
-// message takes over. The wait for the skin is bounded: an engine that never reports leaves
-// the window unskinned rather than never shown.
+// Shown once, skinned already: the engine gave the window its frame while it was hidden, so
+// no frame of the window system's shows first. Where the window system lets a program place
+// its window (X11) it comes up centred; where it does not (Wayland), where the compositor puts
+// it. The wait for the engine's report is bounded: an engine that never reports leaves the
+// start-up going all the same.
 void TfrmGlyphory::ShowSkinned() {
-    const QSize outer = frameGeometry().size();
-    move(-2 * outer.width(), -2 * outer.height());
+    CentreOnScreen();
     show();
     activateWindow();
-    const bool skinning = SkinData != nullptr && SkinData->Active();
+    const bool skinning = SkinData != nullptr && SkinData->IsSkinned(this);
     for (int pass = 0; skinning && !SkinReady && pass < timing_.SkinPasses; ++pass) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(static_cast<unsigned long>(timing_.PassMs));
+        if (!SkinReady)
+            QThread::msleep(static_cast<unsigned long>(timing_.PassMs));
     }
     QCoreApplication::postEvent(this, new QEvent(WM_STARTUP));
+}
+
+bool TfrmGlyphory::WindowSystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The outer size, skinned frame included, centred on the primary screen.
+void TfrmGlyphory::CentreOnScreen() {
+    if (WindowSystemPlacesWindows())
+        return;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize outer = frameGeometry().size();
+    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
 }
 
 void TfrmGlyphory::SkinDataAfterSkinForm(TSkinData*, QWidget*, const QString&) {
@@ -333,9 +330,7 @@ bool TfrmGlyphory::Terminating() const {
 }
 
 void TfrmGlyphory::WMStartup() {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    const QSize outer = frameGeometry().size();
-    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    CentreOnScreen();
     btnHelp->setFocus();
     repaint();
 
@@ -433,12 +428,45 @@ bool TfrmGlyphory::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == edAnagram && event->type() == QEvent::KeyPress) {
-        bool dropped = true; // a key whose handling failed is not inserted
-        CallEventHandler([&] { dropped = FilterKey(static_cast<QKeyEvent*>(event)); });
-        return dropped;
+    if (watched == edAnagram)
+        return EditBoxEvent(event);
+    if (watched == btnHelp && event->type() == QEvent::KeyPress) {
+        // A focused push button clicks on Enter as it does on Space.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                btnHelp->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// What the edit box receives before it acts: typed keys and the text an input method
+// commits go through the key filter; its context menu comes without the hints for shortcuts
+// that the filter drops.
+bool TfrmGlyphory::EditBoxEvent(QEvent* event) {
+    bool dropped = true; // an event whose handling failed is not acted on
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        CallEventHandler([&] { dropped = FilterKey(static_cast<QKeyEvent*>(event)); });
+        return dropped;
+    case QEvent::InputMethod:
+        if (static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
+            return false; // composing only: nothing typed yet
+        CallEventHandler([&] { FilterCommit(static_cast<QInputMethodEvent*>(event)); });
+        return true;
+    case QEvent::ContextMenu: {
+        QMenu* menu = edAnagram->createStandardContextMenu();
+        RemoveShortcutHints(*menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TfrmGlyphory::FilterKey(QKeyEvent* event) {
@@ -448,6 +476,21 @@ bool TfrmGlyphory::FilterKey(QKeyEvent* event) {
     int key = *typed;
     edAnagramKeyPress(edAnagram, key);
     return key == 0; // a dropped character never reaches the edit box
+}
+
+// Each committed character goes through the key filter as if typed, in order: those let
+// through are inserted, a blank sends the wildcard itself, the rest are dropped. The text
+// still being composed is the input method's and passes unchanged.
+void TfrmGlyphory::FilterCommit(QInputMethodEvent* event) {
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QCoreApplication::sendEvent(edAnagram, &composing);
+    const QString committed = event->commitString();
+    for (QChar character : committed) {
+        int key = character.unicode();
+        edAnagramKeyPress(edAnagram, key);
+        if (key != 0)
+            edAnagram->insert(QString(QChar(key)));
+    }
 }
 
 void TfrmGlyphory::edAnagramKeyPress(QObject*, int& key) {

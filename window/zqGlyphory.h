@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QFrame;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -135,6 +136,8 @@ protected:
 private:
     void FormCreate(const QString& appDir);
     void ShowSkinned();
+    void CentreOnScreen();
+    static bool WindowSystemPlacesWindows();
     void LoadSkin();
     void MakeWebLink();
     bool Terminating() const;
@@ -142,7 +145,9 @@ private:
     void CreateControls();
     void WireSearch(const QString& appDir);
     void ShowMinLength();
+    bool EditBoxEvent(QEvent* event);
     bool FilterKey(QKeyEvent* event);
+    void FilterCommit(QInputMethodEvent* event);
 
     // Stands for the window as the owner of its components.
     TComponent components_{nullptr};

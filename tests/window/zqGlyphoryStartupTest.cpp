@@ -3,7 +3,7 @@
 #include "zqGlyphory.h"
 
 #include "widgets/Application.h"
-#include "widgets/SkinData.h"
+#include "skin/SkinData.h"
 #include "TempDir.h"
 #include "zqPicturePanel.h"
 #include "zqPictures.h"

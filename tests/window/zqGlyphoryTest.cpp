@@ -12,8 +12,11 @@
 #include "zqStepGlyphs.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -184,6 +187,9 @@ private slots:
         row("ctrl+v", Qt::Key_V, "\x16", "te", Qt::ControlModifier);
         row("ctrl+x", Qt::Key_X, "\x18", "te", Qt::ControlModifier);
         row("ctrl+z", Qt::Key_Z, "\x1a", "te", Qt::ControlModifier);
+        row("ctrl+a", Qt::Key_A, "\x01", "te", Qt::ControlModifier);
+        // The edit box would delete a word; the platform types DEL for it.
+        row("ctrl+backspace", Qt::Key_Backspace, "\x7f", "te", Qt::ControlModifier);
         row("beyond Latin-1", Qt::Key_unknown, QString(QChar(0x0436)), "te");
     }
 
@@ -222,6 +228,84 @@ private slots:
         QTest::keyClick(form->edAnagram, Qt::Key_A);
         QCOMPARE(form->edAnagram->text(), QString(25, u'a'));
         QCOMPARE(changes.size(), 0);
+    }
+
+    // Text an input method commits (IBus, fcitx, dead keys, Compose) meets the typed keys'
+    // filter character by character; what it is still composing is left to it.
+    void keyFilter_inputMethodCommits_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("after"); // after "te"
+        QTest::newRow("a letter") << "a"
+                                  << "tea";
+        QTest::newRow("letters") << "at"
+                                 << "teat";
+        QTest::newRow("composed accent dropped") << QString(QChar(0xE9)) << "te";
+        QTest::newRow("upper case and digits dropped") << "A1a"
+                                                       << "tea";
+        QTest::newRow("blank becomes the wildcard") << " "
+                                                    << "te?";
+        QTest::newRow("wildcard") << "?"
+                                  << "te?";
+        QTest::newRow("control character dropped") << "\x16"
+                                                   << "te";
+    }
+
+    void keyFilter_inputMethodCommits() {
+        QFETCH(QString, commit);
+        QFETCH(QString, after);
+        Open({"at", "ate", "eat", "et", "eta", "ta", "tae", "tea"});
+        Type("te");
+        QInputMethodEvent composed(QString(), {});
+        composed.setCommitString(commit);
+        QApplication::sendEvent(form->edAnagram, &composed);
+        QCOMPARE(form->edAnagram->text(), after);
+        if (after == QStringLiteral("te?"))
+            QCOMPARE(form->lbWordsFound->Lines(), (QStringList{"tea"}));
+
+        // Composing alone shows in the box as the input method's and types nothing yet.
+        QInputMethodEvent composing(QStringLiteral("x"), {});
+        QApplication::sendEvent(form->edAnagram, &composing);
+        QCOMPARE(form->edAnagram->text(), after);
+    }
+
+    // The shortcuts the filter drops are not offered in the context menu; its items stay.
+    void editMenu_showsNoHintsForDroppedShortcuts() {
+        Open({"at", "ta"});
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    form->edAnagram->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(form->edAnagram, &menuAsked);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            items << action->text();
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        menu->close();
+        QVERIFY(items.size() >= 6);
+        for (const QString& item : items)
+            QVERIFY2(!item.contains(u'\t'), qPrintable(item));
+        QVERIFY(items.contains(QStringLiteral("&Paste")));
+    }
+
+    void enterOnTheFocusedHelpButtonClicksIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void enterOnTheFocusedHelpButtonClicksIt() {
+        QFETCH(int, key);
+        Open({"at"});
+        QSignalSpy clicks(form->btnHelp, &QPushButton::clicked);
+        // The click itself opens the help: here it meets no help event.
+        TApplication::Instance()->OnHelp = [](std::uint16_t, std::intptr_t, bool&) { return true; };
+        form->btnHelp->setFocus();
+        QTest::keyClick(form->btnHelp, Qt::Key(key));
+        QCOMPARE(clicks.size(), 1);
     }
 
     void pastedTextIsSearchedUnfiltered() {
@@ -336,6 +420,59 @@ private slots:
         QCOMPARE(State(), (Stepper{2, true, false, true, true}));
     }
 
+    // A release after the auto-repeat has stepped adds no step, also away from the bounds.
+    void autoRepeat_theReleaseAfterRepeatsAddsNoStep() {
+        Open({"at", "ate", "ates", "atest", "abates", "abatest"});
+        Type("aabestt");
+        QTest::mousePress(form->btnInc, Qt::LeftButton);
+        for (int tick = 0; tick < 2; ++tick) {
+            QTimerEvent timeout(form->StepTimer->timerId());
+            QApplication::sendEvent(form->StepTimer, &timeout);
+        }
+        QCOMPARE(form->MinLength, 4);
+        QTest::mouseRelease(form->btnInc, Qt::LeftButton);
+        QCOMPARE(form->MinLength, 4);
+        QCOMPARE(State(), (Stepper{4, true, true, true, true}));
+        QCOMPARE(form->lbWordsFound->Lines(),
+                 (QStringList{" 4 ates", " 5 atest", " 6 abates", " 7 abatest"}));
+
+        // The next press starts afresh: a short click after a hold steps once, at the release.
+        QTest::mousePress(form->btnDec, Qt::LeftButton);
+        QVERIFY(!form->AutoRepeated);
+        QCOMPARE(form->MinLength, 4);
+        QTest::mouseRelease(form->btnDec, Qt::LeftButton);
+        QCOMPARE(form->MinLength, 3);
+        QVERIFY(!form->StepUp);
+    }
+
+    // StepMinLength at and beside its bounds: 2 below, the longest word above.
+    void stepMinLength_keepsWithinItsBounds_data() {
+        QTest::addColumn<int>("minLength");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<Stepper>("state");
+        QTest::newRow("down from 3 to the bound")
+            << 3 << false << Stepper{2, true, false, true, true};
+        QTest::newRow("down at 2 stays") << 2 << false << Stepper{2, true, false, true, true};
+        QTest::newRow("up to the longest") << 3 << true << Stepper{4, false, true, true, true};
+        QTest::newRow("up at the longest stays")
+            << 4 << true << Stepper{4, false, true, true, true};
+    }
+
+    void stepMinLength_keepsWithinItsBounds() {
+        QFETCH(int, minLength);
+        QFETCH(bool, up);
+        QFETCH(Stepper, state);
+        Open({"a", "at", "eat", "seat"});
+        Type("aest");
+        form->MinLength = minLength;
+        form->StepUp = up;
+        form->StepMinLength();
+        QCOMPARE(State(), state);
+        // Refilled in the blank form, at the bound as well.
+        QCOMPARE(form->lbWordsFound->Lines().first().left(3),
+                 QStringLiteral("%1 ").arg(state.minLength, 2));
+    }
+
     void searchError_reachesTheErrorBoxAndTheListStays() {
         Open({"at", "ta"});
         Type("at");
@@ -366,6 +503,8 @@ private slots:
         QCOMPARE(errors[0].text, QStringLiteral("Lexicon Array : Index Out Of Bounds."));
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_VERIFY(form->lbWebLink != nullptr);
+        // Nothing to step: the first search never finished.
+        QCOMPARE(State(), (Stepper{2, false, false, false, false}));
         Type("abc");
         QCOMPARE(form->lbWordsFound->Count(), 0);
         QCOMPARE(errors.size(), 1);

@@ -1,5 +1,5 @@
 // glyphory-skinpack: packs a skin's INI text into the skin file the skin engine reads
-// (platform/widgets/SkinData.h describes the format). The build runs it on resources/skins/.
+// (platform/skin/SkinFormat.h describes the format). The build runs it on resources/skins/.
 //
 //   glyphory-skinpack SKIN.ini OUT
 //

@@ -6,7 +6,9 @@
 // press.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "widgets/SkinData.h"
+#include "skin/SkinData.h"
+
+#include "widgets/Application.h"
 
 #include "widgets/Resources.h"
 #include "widgets/SpeedButton.h"
@@ -18,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -101,9 +106,10 @@ private slots:
     void damagedSkinsRaiseAndKeepTheSkinBefore();
     void activatingWithoutASkinRaises();
 
-    void skinsShownActiveWindowsOnceWhileEventsAreProcessed_data();
-    void skinsShownActiveWindowsOnceWhileEventsAreProcessed();
-    void hiddenWindowIsNotSkinned();
+    void skinsNamedWindowsBeforeTheyAreShown_data();
+    void skinsNamedWindowsBeforeTheyAreShown();
+    void aWindowShownBeforeSkinningIsSkinnedOnceHidden();
+    void otherWindowsAndMessageBoxesKeepThePlatformsFrame();
     void clientAreaKeepsItsSizeAndChildrenTheirPlaces();
     void loadingAnotherSkinReskins();
     void titleBarButtonsActByKind_data();
@@ -173,16 +179,17 @@ void SkinDataTest::cleanup() {
 }
 
 void SkinDataTest::ShowSkinned() {
+    skin_->AddForm(window_.get());
     skin_->SetActive(true);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTRY_VERIFY(skin_->IsSkinned(window_.get()));
+    QTRY_COMPARE(calls_.size(), 1u);
 }
 
 void SkinDataTest::packedSkin1IsItsSourcePackedAndLoads() {
     const TResourceStream stream(QStringLiteral("Skin1"), QStringLiteral("Skin"));
-    QCOMPARE(stream.Bytes(), TSkinData::Pack(Skin1Text()));
+    QCOMPARE(stream.Bytes(), PackSkin(Skin1Text()));
 
     const TSkin& skin = skin_->Skin();
     QCOMPARE(skin.Name, QStringLiteral("Skin1"));
@@ -219,7 +226,7 @@ void SkinDataTest::textVariantsRead() {
     text.replace("Glyph = picture", "Image = " + png.data().toBase64());
     text.append("\n[Later]\nAnything = at all\n");
 
-    skin_->LoadFromData(TSkinData::Pack(text));
+    skin_->LoadFromData(PackSkin(text));
     const TSkin& skin = skin_->Skin();
     QCOMPARE(skin.TitleHeight, 20);
     QVERIFY(!skin.TitleFontBold);
@@ -228,7 +235,7 @@ void SkinDataTest::textVariantsRead() {
 
     // The same reading from a device.
     QBuffer device;
-    device.setData(TSkinData::Pack(Skin1Text()));
+    device.setData(PackSkin(Skin1Text()));
     device.open(QIODevice::ReadOnly);
     skin_->LoadFromStream(device);
     QVERIFY(skin_->Skin().TitleFontBold);
@@ -238,7 +245,7 @@ void SkinDataTest::damagedSkinsRaiseAndKeepTheSkinBefore_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("message");
 
-    const QByteArray good = TSkinData::Pack(Skin1Text());
+    const QByteArray good = PackSkin(Skin1Text());
     const QByteArray payload = good.mid(12);
     const auto size = static_cast<quint32>(payload.size());
     const QByteArray stream = payload.mid(4); // the zlib stream after the text's length
@@ -285,49 +292,49 @@ void SkinDataTest::damagedSkinsRaiseAndKeepTheSkinBefore_data() {
         << QStringLiteral("Skin error: the payload unpacks to %1 bytes where the header says %2")
                .arg(textLength)
                .arg(textLength + 5);
-    QTest::newRow("not UTF-8") << TSkinData::Pack(Skin1With("Name = Skin1", "Name = \xFF\xFE"))
+    QTest::newRow("not UTF-8") << PackSkin(Skin1With("Name = Skin1", "Name = \xFF\xFE"))
                                << "Skin error: the text is not valid UTF-8";
-    QTest::newRow("missing title height") << TSkinData::Pack(Skin1With("TitleHeight = 20\n", ""))
+    QTest::newRow("missing title height") << PackSkin(Skin1With("TitleHeight = 20\n", ""))
                                           << "Skin error: [Skin] TitleHeight is missing";
-    QTest::newRow("missing section") << TSkinData::Pack(Skin1With("[TitleFont]", "[TitleFonts]"))
+    QTest::newRow("missing section") << PackSkin(Skin1With("[TitleFont]", "[TitleFonts]"))
                                      << "Skin error: [TitleFont] Family is missing";
     QTest::newRow("title height out of range")
-        << TSkinData::Pack(Skin1With("TitleHeight = 20", "TitleHeight = 200"))
+        << PackSkin(Skin1With("TitleHeight = 20", "TitleHeight = 200"))
         << "Skin error: [Skin] TitleHeight 200 is out of the range 8..64";
-    QTest::newRow("empty name") << TSkinData::Pack(Skin1With("Name = Skin1", "Name ="))
+    QTest::newRow("empty name") << PackSkin(Skin1With("Name = Skin1", "Name ="))
                                 << "Skin error: [Skin] Name is empty";
     QTest::newRow("button kind not a number")
-        << TSkinData::Pack(Skin1With("Kind = 0", "Kind = close"))
+        << PackSkin(Skin1With("Kind = 0", "Kind = close"))
         << "Skin error: [Button Close] Kind 'close' is not an integer";
     QTest::newRow("negative button kind")
-        << TSkinData::Pack(Skin1With("Kind = 0", "Kind = -1"))
+        << PackSkin(Skin1With("Kind = 0", "Kind = -1"))
         << "Skin error: [Button Close] Kind -1 is out of the range 0..65535";
-    QTest::newRow("bad anchor") << TSkinData::Pack(Skin1With("Anchor = left", "Anchor = top"))
+    QTest::newRow("bad anchor") << PackSkin(Skin1With("Anchor = left", "Anchor = top"))
                                 << "Skin error: [Button SystemMenu] Anchor 'top' is neither "
                                    "left nor right";
     QTest::newRow("unknown glyph")
-        << TSkinData::Pack(Skin1With("Glyph = picture", "Glyph = star"))
+        << PackSkin(Skin1With("Glyph = picture", "Glyph = star"))
         << "Skin error: [Button Picture] Glyph 'star' is not one of close, minimize, maximize, "
            "sysmenu, picture";
     QTest::newRow("image not a PNG")
-        << TSkinData::Pack(Skin1With("Glyph = close", "Image = aGVsbG8="))
+        << PackSkin(Skin1With("Glyph = close", "Image = aGVsbG8="))
         << "Skin error: [Button Close] Image is not a PNG picture in base64";
-    QTest::newRow("bad colour") << TSkinData::Pack(Skin1With("\nFace = #eef2f6", "\nFace = blue"))
+    QTest::newRow("bad colour") << PackSkin(Skin1With("\nFace = #eef2f6", "\nFace = blue"))
                                 << "Skin error: [Colours] Face 'blue' is not a colour of the "
                                    "form #rrggbb";
-    QTest::newRow("bad boolean") << TSkinData::Pack(Skin1With("Bold = true", "Bold = maybe"))
+    QTest::newRow("bad boolean") << PackSkin(Skin1With("Bold = true", "Bold = maybe"))
                                  << "Skin error: [TitleFont] Bold 'maybe' is not true or false";
     QTest::newRow("key given twice")
-        << TSkinData::Pack(Skin1With("FrameWidth = 3", "FrameWidth = 3\nframewidth = 4"))
+        << PackSkin(Skin1With("FrameWidth = 3", "FrameWidth = 3\nframewidth = 4"))
         << "Skin error: [Skin] framewidth is given twice (line 9)";
     QTest::newRow("section given twice")
-        << TSkinData::Pack(Skin1Text() + "\n[skin]\n")
+        << PackSkin(Skin1Text() + "\n[skin]\n")
         << QStringLiteral("Skin error: section [skin] is given twice (line %1)")
                .arg(Skin1Text().count('\n') + 2);
-    QTest::newRow("key outside a section") << TSkinData::Pack("Name = Skin1\n" + Skin1Text())
+    QTest::newRow("key outside a section") << PackSkin("Name = Skin1\n" + Skin1Text())
                                            << "Skin error: line 1 holds a key outside any section";
     QTest::newRow("line of nothing known")
-        << TSkinData::Pack(Skin1With("[Skin]\n", "[Skin]\nwhat is this\n"))
+        << PackSkin(Skin1With("[Skin]\n", "[Skin]\nwhat is this\n"))
         << "Skin error: line 6 is neither a section, a key nor a comment: what is this";
 }
 
@@ -336,7 +343,7 @@ void SkinDataTest::damagedSkinsRaiseAndKeepTheSkinBefore() {
     QFETCH(QString, message);
 
     // A skin other than Skin1 before, to see that it stays.
-    skin_->LoadFromData(TSkinData::Pack(Skin1With("Name = Skin1", "Name = Before")));
+    skin_->LoadFromData(PackSkin(Skin1With("Name = Skin1", "Name = Before")));
     try {
         skin_->LoadFromData(data);
         QFAIL("no error raised");
@@ -354,59 +361,110 @@ void SkinDataTest::activatingWithoutASkinRaises() {
     QVERIFY(!empty.Active());
 }
 
-void SkinDataTest::skinsShownActiveWindowsOnceWhileEventsAreProcessed_data() {
-    QTest::addColumn<bool>("shownBeforeActivation");
-    QTest::newRow("engine activated, then the window shown") << false;
-    QTest::newRow("window shown, then the engine activated") << true;
+void SkinDataTest::skinsNamedWindowsBeforeTheyAreShown_data() {
+    QTest::addColumn<bool>("namedBeforeActivation");
+    QTest::addColumn<bool>("customized");
+    QTest::newRow("named, then the engine activated") << true << false;
+    QTest::newRow("engine activated, then the window named") << false << false;
+    // Glyphory's own flags: a customized frame with minimize, which would make Qt drop a
+    // frameless hint added to them.
+    QTest::newRow("customized frame with minimize") << true << true;
 }
 
-void SkinDataTest::skinsShownActiveWindowsOnceWhileEventsAreProcessed() {
-    QFETCH(bool, shownBeforeActivation);
-
-    if (shownBeforeActivation) {
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+void SkinDataTest::skinsNamedWindowsBeforeTheyAreShown() {
+    QFETCH(bool, namedBeforeActivation);
+    QFETCH(bool, customized);
+    window_ = std::make_unique<QWidget>();
+    window_->setFixedSize(ClientSize);
+    if (customized)
+        window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                Qt::WindowCloseButtonHint);
+    if (namedBeforeActivation) {
+        skin_->AddForm(window_.get());
         skin_->SetActive(true);
     } else {
         skin_->SetActive(true);
-        window_->show();
-        window_->activateWindow();
+        skin_->AddForm(window_.get());
     }
-    QVERIFY(skin_->Active());
-    // Nothing happens inside the calls: only the event loop skins.
-    QVERIFY(!skin_->IsSkinned(window_.get()));
+    // Skinned while hidden: frameless, at the skinned size, before the window system sees it.
+    QVERIFY(skin_->IsSkinned(window_.get()));
+    QVERIFY(!window_->isVisible());
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window_->minimumSize(), QSize(256, 276));
+    QCOMPARE(window_->maximumSize(), QSize(256, 276));
     QVERIFY(calls_.empty());
 
-    QTRY_VERIFY(skin_->IsSkinned(window_.get()));
-    QCOMPARE(calls_.size(), 1u);
+    // The first frame the window system makes is the frameless one, and it stays.
+    window_->show();
+    QVERIFY(window_->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(calls_.empty()); // reported only while events are processed
+    QTRY_COMPARE(calls_.size(), 1u);
     QCOMPARE(calls_[0].sender, skin_.get());
     QCOMPARE(calls_[0].form, window_.get());
     QCOMPARE(calls_[0].name, QStringLiteral("Skin1"));
+    QCOMPARE(window_->windowFlags(), flags);
 
-    // Shown and activated again: still the one call.
+    // Shown again: still the one report.
     window_->hide();
     window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QCoreApplication::sendPostedEvents();
+    QTest::qWait(10);
     QCOMPARE(calls_.size(), 1u);
 }
 
-void SkinDataTest::hiddenWindowIsNotSkinned() {
+void SkinDataTest::aWindowShownBeforeSkinningIsSkinnedOnceHidden() {
+    window_->show();
+    skin_->AddForm(window_.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const Qt::WindowFlags before = window_->windowFlags();
     skin_->SetActive(true);
-    window_->activateWindow();
+    QTest::qWait(10);
+    QVERIFY(!skin_->IsSkinned(window_.get()));
+    QCOMPARE(window_->windowFlags(), before);
+    QVERIFY(window_->isVisible());
+
+    window_->hide();
+    QTRY_VERIFY(skin_->IsSkinned(window_.get()));
+    QVERIFY(calls_.empty());
+    window_->show();
+    QTRY_COMPARE(calls_.size(), 1u);
+}
+
+void SkinDataTest::otherWindowsAndMessageBoxesKeepThePlatformsFrame() {
+    ShowSkinned();
     QWidget other;
     other.resize(100, 100);
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(skin_->IsSkinned(&other));
 
-    QVERIFY(!skin_->IsSkinned(window_.get()));
-    QCOMPARE(skin_->ClientRect(window_.get()), QRect(QPoint(0, 0), ClientSize));
+    // The application's error box, the real one, over the skinned window: it stays up, with
+    // the platform's frame, until OK is pressed.
+    TApplication::Instance()->SetErrorBox({});
+    bool stayed = false;
+    bool framed = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QTest::qWait(3000); // events processed all the while
+        stayed = box->isVisible() && QApplication::activeModalWidget() == box;
+        framed = !box->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                 box->findChild<QWidget*>("SkinTitleBar") == nullptr;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    TApplication::Instance()->HandleException(Exception("Disk full"));
+    QVERIFY(stayed);
+    QVERIFY(framed);
+
+    QVERIFY(!skin_->IsSkinned(&other));
+    QVERIFY(!other.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(calls_.size(), 1u);
-    QCOMPARE(calls_[0].form, &other);
+    QCOMPARE(calls_[0].form, window_.get());
 }
 
 void SkinDataTest::clientAreaKeepsItsSizeAndChildrenTheirPlaces() {
@@ -446,7 +504,7 @@ void SkinDataTest::clientAreaKeepsItsSizeAndChildrenTheirPlaces() {
 
 void SkinDataTest::loadingAnotherSkinReskins() {
     ShowSkinned();
-    skin_->LoadFromData(TSkinData::Pack(Skin1With("TitleHeight = 20", "TitleHeight = 30")));
+    skin_->LoadFromData(PackSkin(Skin1With("TitleHeight = 20", "TitleHeight = 30")));
     QTRY_COMPARE(calls_.size(), 2u);
     QVERIFY(skin_->IsSkinned(window_.get()));
     QCOMPARE(skin_->ClientRect(window_.get()), QRect(3, 33, 250, 250));
@@ -470,8 +528,7 @@ void SkinDataTest::titleBarButtonsActByKind() {
     QFETCH(Outcome, outcome);
 
     // The Picture button given the kind under test.
-    skin_->LoadFromData(
-        TSkinData::Pack(Skin1With("Kind = 5", "Kind = " + QByteArray::number(kind))));
+    skin_->LoadFromData(PackSkin(Skin1With("Kind = 5", "Kind = " + QByteArray::number(kind))));
     SkinButtonRecorder recorder;
     window_->installEventFilter(&recorder);
     ShowSkinned();
@@ -512,7 +569,7 @@ void SkinDataTest::titleBarButtonsActByKind() {
 }
 
 void SkinDataTest::releaseOffTheButtonDoesNothing() {
-    skin_->LoadFromData(TSkinData::Pack(Skin1With("Kind = 5", "Kind = 0")));
+    skin_->LoadFromData(PackSkin(Skin1With("Kind = 5", "Kind = 0")));
     ShowSkinned();
     QTest::mousePress(TitleBar(), Qt::LeftButton, {}, PictureButtonCentre);
     QTest::mouseRelease(TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
@@ -572,5 +629,11 @@ void SkinDataTest::controlsOutsideTheSetKeepTheirLook() {
     QCOMPARE(button_->palette().color(QPalette::Button), skin_->Skin().ButtonFace);
 }
 
-QTEST_MAIN(SkinDataTest)
+// The error box is the application's own: the test needs a TApplication.
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Glyphory  - Brimvale Software"));
+    SkinDataTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SkinDataTest.moc"
