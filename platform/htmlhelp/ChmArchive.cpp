@@ -1,5 +1,7 @@
 #include "ChmArchive.h"
 
+#include "ChmDirectory.h"
+
 #include <chm_lib.h>
 
 #include <algorithm>
@@ -109,7 +111,7 @@ std::optional<std::string> FirstContentsEntry(std::string_view contents) {
 std::unique_ptr<TChmArchive> TChmArchive::Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0 || !IsHelpFileCandidate(fd.Get()))
+    if (fd.Get() < 0 || !IsHelpFileCandidate(fd.Get()) || !IsWalkableChmDirectory(fd.Get()))
         return nullptr;
     chmFile* file = chm_open(ReopenName(fd.Get(), path).c_str());
     if (file == nullptr)

@@ -35,6 +35,23 @@ int HelpWindows() {
     return count;
 }
 
+// The built help file with an index page whose one entry names itself, made its directory's
+// index root: chmlib's look-up would go round for ever. The directory header lies at 0x78 and
+// the one listing page right after it (the file as chmcmd writes it).
+std::string WithIndexLoop(std::string file) {
+    const auto put32 = [&file](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + std::size_t(i)] = char(value >> (8 * i) & 0xff);
+    };
+    const std::size_t directory = 0x78;
+    const std::size_t page = directory + 0x54;
+    put32(directory + 0x1c, 0);
+    file.replace(page, 4, "PMGI");
+    put32(page + 4, 0x1000 - 8 - 3);
+    file.replace(page + 8, 3, std::string("\x01/\x00", 3));
+    return file;
+}
+
 } // namespace
 
 class HtmlHelpTest : public QObject {
@@ -135,6 +152,7 @@ private slots:
         QTest::newRow("not a help file") << QStringLiteral("text");
         QTest::newRow("empty") << QStringLiteral("empty");
         QTest::newRow("damaged") << QStringLiteral("damaged");
+        QTest::newRow("index loop") << QStringLiteral("index loop");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("fifo") << QStringLiteral("fifo");
         QTest::newRow("device") << QStringLiteral("device");
@@ -150,6 +168,8 @@ private slots:
             dir.Write("Glyphory.chm", "");
         else if (kind == "damaged") // the directory is there, the pages are cut off
             dir.Write("Glyphory.chm", TempDir::Read(HelpFile).substr(0, 0x1000));
+        else if (kind == "index loop")
+            dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
         else if (kind == "folder")
             QVERIFY(::mkdir(file.c_str(), 0700) == 0);
         else if (kind == "fifo") // a blocking open would wait here for ever
