@@ -72,7 +72,8 @@ QVariant THelpResources::Load(int type, const QUrl& url) const {
     case QTextDocument::ImageResource:
         return Picture(path);
     case QTextDocument::StyleSheetResource: {
-        const auto text = path ? archive_.Read(*path) : std::nullopt;
+        const auto text =
+            path ? archive_.Read(*path, MaxPageBytes, TLongObject::Cut) : std::nullopt;
         return text ? QString::fromUtf8(Bytes(*text)) : QString();
     }
     default: {

@@ -20,8 +20,8 @@ public:
     // The largest picture, in pixels on each side, shown at its own size; a larger one is
     // shown scaled down to fit. A few bytes of a compressed picture can claim any size.
     static constexpr int MaxPictureSide = 4096;
-    // The most of a page that is shown: Qt lays out a megabyte of text in about a second, and
-    // the program waits while it does. Help pages are a few kilobytes.
+    // The most of a page or a style sheet that is read: Qt lays out a megabyte of text in one
+    // to two seconds, and the program waits while it does. Help pages are a few kilobytes.
     static constexpr std::size_t MaxPageBytes = 1u << 20;
 
     explicit THelpResources(const TChmArchive& archive);
@@ -36,7 +36,7 @@ public:
 
     // The resource of type (a QTextDocument::ResourceType) at the absolute url:
     // - a page: its bytes as a QByteArray, its first MaxPageBytes when longer;
-    // - a style sheet: its text as a QString;
+    // - a style sheet: its text as a QString, its first MaxPageBytes when longer;
     // - a picture: a QImage, scaled down to MaxPictureSide; a picture that is missing, longer
     //   than TChmArchive::MaxObjectBytes or cannot be decoded is one transparent pixel;
     // - anything else, and whatever the help file does not hold: an empty value of that kind.
