@@ -87,6 +87,7 @@ e2e_setup() {
     work=$(mktemp -d)
     chmod 755 "$work"
     trap e2e_cleanup EXIT
+    trap "exit 143" TERM INT
     prefix="$work/prefix"
     broken="$work/broken"
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null

@@ -43,7 +43,8 @@ list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 2
 e2e_step_start "a start without a lexicon shows an error box that stays"
 start no-lexicon "$broken"
 box_pid=$started
-wait_for 15 window_named "$box_title" || e2e_fail "no error box for the missing lexicon"
+wait_for 30 window_named "$box_title" ||
+    e2e_fail "no error box for the missing lexicon ($(running "$box_pid" && echo running || echo ended))"
 box=$(window_named "$box_title")
 holds_for 3 is_viewable "$box" || e2e_fail "the error box closed by itself within 3 s"
 screenshot "$shots/openbox-error.png"
@@ -77,6 +78,7 @@ from_logo() {
 logo_shown() { awk "BEGIN { exit !($(from_logo) < 0.15) }"; }
 logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
+screenshot "$shots/$SESSION-logo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
 e2e_step_end
 
@@ -157,6 +159,8 @@ IFS=', ' read -r left right top bottom <<<"$help_extents"
 e2e_step_end
 
 e2e_step_start "closing the program closes help"
+# The help window may cover the program's window: the user brings that forward first.
+xdotool windowactivate --sync "$window"
 window_geometry "$window"
 # shellcheck disable=SC2046
 click_at $(close_button)

@@ -45,7 +45,7 @@ box_pid=$started
 wait_for 15 view_named "$box_title" || e2e_fail "no error box for the missing lexicon"
 holds_for 3 view_named "$box_title" || e2e_fail "the error box closed by itself within 3 s"
 screenshot "$shots/wayland-error.png"
-as_user wtype -k Return
+as_user wtype -s 300 -k Return
 wait_for 5 no_view_named "$box_title" || e2e_fail "Return did not close the error box"
 stop "$box_pid"
 e2e_step_end
@@ -69,23 +69,22 @@ from_logo() {
 logo_shown() { awk "BEGIN { exit !($(from_logo) < 0.15) }"; }
 logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
+screenshot "$shots/$SESSION-logo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
 e2e_step_end
 
 e2e_step_start "a rack typed into the edit box fills the list"
 # shellcheck disable=SC2046
 click_at $(edit_box)
-# One call: separate calls of wtype can lose keys. The key filter drops Ctrl+A: the old text
+# One call: separate calls of wtype can lose keys; -s 300 lets the program take wtype's
+# keyboard before the first key. The key filter drops Ctrl+A: the old text
 # goes as a user would remove it.
 # shellcheck disable=SC2046 # thirty separate arguments
-as_user wtype -k End $(printf -- '-k BackSpace %.0s' $(seq 30)) -d 40 stainer
+as_user wtype -s 300 -k End $(printf -- '-k BackSpace %.0s' $(seq 30)) -d 40 stainer
 sleep 0.5
 # Up to the seven-letter words, which read more surely than two letters.
-for _ in 1 2 3 4 5; do
-    # shellcheck disable=SC2046
-    click_at $(step_up_button)
-    sleep 0.2
-done
+# shellcheck disable=SC2046
+click_at $(step_up_button) 5
 sleep 0.5
 # shellcheck disable=SC2046
 screenshot "$work/list.png" $(list_region)
@@ -141,7 +140,7 @@ click_at $(help_button)
 wait_for 10 view_named "Glyphory Help" || e2e_fail "no help window"
 sleep 0.5
 screenshot "$shots/wayland-help.png"
-read -r _ hx hy hw hh _ help_border _ <<<"$(view_named "Glyphory Help")"
+read -r _ hx hy hw hh _ help_border _ <<<"$(view_named "Glyphory Help" || echo 0 0 0 0 0 false none)"
 [[ $help_border != csd ]] ||
     e2e_fail "the help window draws its own frame (border '$help_border'): skinned?"
 ((hx >= 0 && hy >= 0 && hx + hw <= 1280 && hy + hh <= 800)) ||
@@ -149,6 +148,9 @@ read -r _ hx hy hw hh _ help_border _ <<<"$(view_named "Glyphory Help")"
 e2e_step_end
 
 e2e_step_start "closing the program closes help"
+# The help window may cover the program's window: the user brings that forward first.
+as_user swaymsg "[pid=$first title=\"$main_title\"] focus" >/dev/null
+sleep 0.5
 view_geometry "$main_title"
 # shellcheck disable=SC2046
 click_at $(close_button)
@@ -175,7 +177,7 @@ screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
 cp "$work/message.png" "$shots/wayland-no-help.png"
 text=$(read_picture "$work/message.png")
 grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
-as_user wtype -k Return
+as_user wtype -s 300 -k Return
 no_others() { ! others; }
 wait_for 5 no_others || e2e_fail "Return did not close the help engine's box"
 running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"

@@ -77,7 +77,8 @@ view_geometry() {
     [[ -n $id ]]
 }
 
-click_at() { as_user "$e2e_wayland" click "$1" "$2" 1280 800; }
+# Clicks at (x, y) of the screen, $3 times (1).
+click_at() { as_user "$e2e_wayland" click "$1" "$2" 1280 800 "${3:-1}"; }
 # grim runs as the session's user, who may not write where the picture goes.
 screenshot() {
     if (($# == 5)); then

@@ -2,9 +2,10 @@
 // compositor's own protocols:
 //   glyphory-e2e-wayland token                 prints an xdg-activation token, as a launcher
 //                                              gets one to hand to the program it starts
-//   glyphory-e2e-wayland click X Y WIDTH HEIGHT moves a virtual pointer to (X, Y) of an output
+//   glyphory-e2e-wayland click X Y WIDTH HEIGHT [COUNT]
+//                                              moves a virtual pointer to (X, Y) of an output
 //                                              layout of WIDTH x HEIGHT and clicks the left
-//                                              button there
+//                                              button there COUNT times (1), 0.3 s apart
 // Needs WAYLAND_DISPLAY (and XDG_RUNTIME_DIR) of the compositor. Exit 1 with a message when the
 // compositor lacks the protocol.
 #include "virtual-pointer-v1-client-protocol.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -80,11 +82,17 @@ int Click(wl_display* display, const Globals& globals, char** argv) {
                                             number(argv[4]), number(argv[5]));
     zwlr_virtual_pointer_v1_frame(pointer);
     wl_display_roundtrip(display);
-    for (const std::uint32_t state :
-         {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        zwlr_virtual_pointer_v1_button(pointer, 0, LeftButton, state);
-        zwlr_virtual_pointer_v1_frame(pointer);
-        wl_display_roundtrip(display);
+    // The client under the pointer learns of it before the first press.
+    ::usleep(100000);
+    const unsigned long count = argv[6] != nullptr ? std::strtoul(argv[6], nullptr, 10) : 1;
+    for (unsigned long click = 0; click < count; ++click) {
+        for (const std::uint32_t state :
+             {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
+            zwlr_virtual_pointer_v1_button(pointer, 0, LeftButton, state);
+            zwlr_virtual_pointer_v1_frame(pointer);
+            wl_display_roundtrip(display);
+        }
+        ::usleep(300000);
     }
     return 0;
 }
@@ -93,9 +101,9 @@ int Click(wl_display* display, const Globals& globals, char** argv) {
 
 int main(int argc, char** argv) {
     const bool token = argc == 2 && std::strcmp(argv[1], "token") == 0;
-    const bool click = argc == 6 && std::strcmp(argv[1], "click") == 0;
+    const bool click = (argc == 6 || argc == 7) && std::strcmp(argv[1], "click") == 0;
     if (!token && !click)
-        return Fail("usage: glyphory-e2e-wayland token | click X Y WIDTH HEIGHT");
+        return Fail("usage: glyphory-e2e-wayland token | click X Y WIDTH HEIGHT [COUNT]");
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr)
         return Fail("no Wayland display");
