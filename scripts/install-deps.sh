@@ -31,6 +31,8 @@ packages=(
     # interface (private headers) for its Wayland connection, the Wayland client library and
     # the xdg-activation protocol; the session's own Wayland client uses them too.
     qt6-base-private-dev libwayland-dev wayland-protocols
+    # The end-to-end session's keystroke timer sends keys through XTest.
+    libxtst-dev
     # The Debian package and its checks.
     lintian desktop-file-utils
 )
