@@ -31,7 +31,6 @@ main_title='^Glyphory - v'
 box_title='^Glyphory  - Brimvale Software$'
 logo="$here/../../resources/pictures/logo.jpg"
 
-client_area() { echo "$((X + (WIDTH - 250) / 2)) $((Y + HEIGHT - 250 - (WIDTH - 250) / 2)) 250 250"; }
 edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
 help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
 close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
@@ -62,14 +61,16 @@ grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
 convert "$logo" -resize 250x250! "$work/logo.png"
 # How far the client area is from the logo (0 the same, 1 nothing alike).
 from_logo() {
-    # shellcheck disable=SC2046 # the region's numbers are four arguments
-    screenshot "$work/now.png" $(client_area)
+    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
+        +repage "$work/now.png"
     picture_distance "$work/now.png" "$work/logo.png"
 }
-logo_shown() { awk "BEGIN { exit !($(from_logo) < 0.15) }"; }
+logo_shown() {
+    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
+}
 logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
-screenshot "$shots/$SESSION-logo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
 e2e_step_end
 
