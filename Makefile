@@ -51,7 +51,7 @@ test: deps
 	$(call configure_and_build,$(ASAN_DIR),$(SANITIZE_OPTIONS))
 	ctest --test-dir $(ASAN_DIR) $(CTEST_FLAGS)
 
-# The installed program driven under a virtual X display, as a person would use it.
+# The installed program used as a person would, under openbox (X11) and sway (Wayland).
 e2e: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
 	bash tests/e2e/desktop-session.sh $(BUILD_DIR)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the end-to-end sessions (sourced, not run): the installed program in a
 # work folder of its own, waiting, reading the word list off a picture, timing, and failing
 # with what the user would have seen. Each session script sets SESSION (its name), calls

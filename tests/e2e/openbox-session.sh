@@ -8,7 +8,9 @@
 # Usage: tests/e2e/openbox-session.sh [BUILD_DIR]
 SESSION=openbox
 here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/e2e/x11.sh
 source "$here/x11.sh"
 
 e2e_setup "${1:-build}"
@@ -87,6 +89,7 @@ e2e_step_start "a rack typed into the edit box fills the list"
 # shellcheck disable=SC2046
 click_at $(edit_box)
 # The key filter drops Ctrl+A: the old text goes as a user would remove it.
+# shellcheck disable=SC2046 # thirty separate keys
 xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
 xdotool type --delay 40 'stainer'
 sleep 0.5
@@ -118,6 +121,7 @@ latency="$build_dir/bin/glyphory-e2e-latency"
 if [[ -x $latency ]]; then
     # shellcheck disable=SC2046
     click_at $(edit_box)
+    # shellcheck disable=SC2046 # thirty separate keys
     xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
     xdotool type --delay 20 'aaeeeiioonnrrttsslldcupg'
     sleep 1

@@ -8,7 +8,9 @@
 # Usage: tests/e2e/wayland-session.sh [BUILD_DIR]   (run as root, it makes a user for sway)
 SESSION=wayland
 here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/e2e/wayland.sh
 source "$here/wayland.sh"
 
 e2e_setup "${1:-build}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wayland helpers of the end-to-end sessions (sourced after lib.sh): sway with its headless
 # backend as an unprivileged user (sway refuses root; as root the session makes a user for
 # it), its window tree, real input through the virtual-keyboard (wtype) and virtual-pointer

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # X11 helpers of the end-to-end sessions (sourced after lib.sh): a display of our own, windows
 # found by title, their frames and place on the screen, real input through XTest (xdotool).
 
