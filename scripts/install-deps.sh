@@ -31,8 +31,9 @@ packages=(
     # interface (private headers) for its Wayland connection, the Wayland client library and
     # the xdg-activation protocol; the session's own Wayland client uses them too.
     qt6-base-private-dev libwayland-dev wayland-protocols
-    # The end-to-end session's keystroke timer sends keys through XTest.
-    libxtst-dev
+    # The end-to-end session's keystroke timer sends keys through XTest; python3 reads sway's
+    # window tree (JSON).
+    libxtst-dev python3
     # The Debian package and its checks.
     lintian desktop-file-utils
 )
