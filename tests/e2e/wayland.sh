@@ -42,8 +42,10 @@ seat seat0 fallback true
 CONF
     # Named here: swaymsg without it looks for a sway of its own accord, maybe another's.
     export SWAYSOCK="$XDG_RUNTIME_DIR/sway-ipc.sock"
-    WAYLAND_DISPLAY="" as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-        sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    # exec: the process id is sway's own, for the clean-up to end it.
+    (exec "${E2E_AS[@]}" env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" SWAYSOCK="$SWAYSOCK" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" \
+        >"$work/sway.log" 2>&1) &
     E2E_CLEANUP+=("kill $!")
     wait_for 20 compgen -G "$XDG_RUNTIME_DIR/wayland-*" || e2e_fail "sway did not start"
     WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
