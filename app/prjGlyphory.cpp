@@ -1,6 +1,8 @@
 // Glyphory: the word finder's program.
 #include "widgets/Application.h"
+#include "system/InstanceFolder.h"
 #include "system/InstanceGuard.h"
+#include "system/InstanceRequest.h"
 #include "widgets/InstanceServer.h"
 #include "widgets/Resources.h"
 #include "zqGlyphory.h"
@@ -8,18 +10,26 @@
 
 #include <QIcon>
 
+#include <cstdio>
+
 // The application's title, and the name of the guard that keeps to one instance per user.
 constexpr char InstanceName[] = "Glyphory  - Brimvale Software";
 
 int main(int argc, char** argv) {
-    // A second start brings the first forward and ends before it touches the display. So does a
-    // start whose guard cannot be taken at all: no window is better than one per start.
+    // A second start hands the launcher's activation token to the first, which comes forward
+    // with it, and ends before it touches the display.
     const std::string instanceFolder = InstanceFolder();
     const TInstanceGuard instanceGuard(instanceFolder, InstanceName);
-    if (!instanceGuard.Held()) {
-        ActivatePrevInstance(instanceFolder, InstanceName);
+    if (instanceGuard.State() == TInstanceGuard::TState::HeldElsewhere) {
+        ActivatePrevInstance(instanceFolder, InstanceName, LauncherActivationToken());
         return 0;
     }
+    // Without a safe folder nothing tells whether another instance runs: a second window is
+    // better than a start that others could stop.
+    if (!instanceGuard.Held())
+        std::fputs("glyphory: no private folder for the single-instance guard; starting "
+                   "without it\n",
+                   stderr);
     TApplication application(argc, argv);
     // The app id (Wayland) and WM_CLASS (X11) that tie the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brimvale.Glyphory"));
@@ -31,8 +41,9 @@ int main(int argc, char** argv) {
     // The window shows itself as its creation ends, skinned and centred.
     TfrmGlyphory frmGlyphory;
     // Requests that came while the window was being made wait in the socket's queue.
-    const TInstanceServer instanceServer(instanceGuard.ListenFd(),
-                                         [&frmGlyphory] { BringForward(frmGlyphory); });
+    const TInstanceServer instanceServer(
+        instanceGuard.ListenFd(),
+        [&frmGlyphory](const std::string& token) { BringForward(frmGlyphory, token); });
     const int result = application.exec();
     // The help windows go while the application they live on still exists.
     CloseHtmlHelp();

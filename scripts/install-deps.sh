@@ -27,6 +27,13 @@ packages=(
     # ... under an X11 window manager and under Wayland compositors (sway headless, weston),
     # with Wayland's own typing and screenshot tools.
     openbox sway weston xwayland wtype grim
+    # A second start brings the window forward with the launcher's token: Qt's platform
+    # interface (private headers) for its Wayland connection, the Wayland client library and
+    # the xdg-activation protocol; the session's own Wayland client uses them too.
+    qt6-base-private-dev libwayland-dev wayland-protocols
+    # The end-to-end session's keystroke timer sends keys through XTest; python3 reads sway's
+    # window tree (JSON).
+    libxtst-dev python3
     # The Debian package and its checks.
     lintian desktop-file-utils
     # ... built with debhelper (debian/), and its icon rendered from its SVG drawing by

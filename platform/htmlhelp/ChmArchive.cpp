@@ -1,18 +1,21 @@
 #include "ChmArchive.h"
 
+#include "ChmDirectory.h"
+
 #include <chm_lib.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint16_t ContentsCode = 0;
 constexpr std::uint16_t DefaultTopicCode = 2;
 constexpr std::uint16_t TitleCode = 3;
-// Help pages are small: a larger object is taken for a damaged length rather than allocated.
-constexpr LONGUINT64 MaxObjectSize = 64u << 20;
-
 std::uint16_t Word(std::string_view data, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) |
                                       static_cast<unsigned char>(data[at + 1]) << 8);
@@ -38,6 +41,38 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 
 std::string Absolute(std::string path) {
     return path.starts_with('/') ? path : '/' + path;
+}
+
+// Closes a descriptor when it goes.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A regular file that is not empty: anything else is no help file, and a FIFO or a device
+// would hold chmlib's blocking open and reads for as long as the other end likes.
+bool IsHelpFileCandidate(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+// A name that opens the very file behind fd, for chmlib, which opens by name only: the
+// descriptor's entry under /proc, so that what was checked is what chmlib reads. Without /proc
+// the checked path itself, where a swap between the check and the open remains possible.
+std::string ReopenName(int fd, const std::string& path) {
+    const std::string own = "/proc/self/fd/" + std::to_string(fd);
+    return ::access(own.c_str(), R_OK) == 0 ? own : path;
 }
 
 } // namespace
@@ -74,7 +109,11 @@ std::optional<std::string> FirstContentsEntry(std::string_view contents) {
 }
 
 std::unique_ptr<TChmArchive> TChmArchive::Open(const std::string& path) {
-    chmFile* file = chm_open(path.c_str());
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0 || !IsHelpFileCandidate(fd.Get()) || !IsWalkableChmDirectory(fd.Get()))
+        return nullptr;
+    chmFile* file = chm_open(ReopenName(fd.Get(), path).c_str());
     if (file == nullptr)
         return nullptr;
     return std::unique_ptr<TChmArchive>(new TChmArchive(file));
@@ -89,17 +128,20 @@ TChmArchive::~TChmArchive() {
     chm_close(file_);
 }
 
-std::optional<std::string> TChmArchive::Read(const std::string& path) const {
+std::optional<std::string> TChmArchive::Read(const std::string& path, std::size_t limit,
+                                             TLongObject longer) const {
     chmUnitInfo unit{};
-    if (chm_resolve_object(file_, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS ||
-        unit.length > MaxObjectSize)
+    if (chm_resolve_object(file_, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(unit.length), '\0');
+    if (unit.length > limit && longer == TLongObject::Refuse)
+        return std::nullopt;
+    const LONGUINT64 wanted = std::min<LONGUINT64>(unit.length, limit);
+    std::string bytes(static_cast<std::size_t>(wanted), '\0');
     LONGUINT64 done = 0;
-    while (done < unit.length) {
+    while (done < wanted) {
         const LONGINT64 got =
             chm_retrieve_object(file_, &unit, reinterpret_cast<unsigned char*>(bytes.data()) + done,
-                                done, static_cast<LONGINT64>(unit.length - done));
+                                done, static_cast<LONGINT64>(wanted - done));
         if (got <= 0)
             return std::nullopt;
         done += static_cast<LONGUINT64>(got);

@@ -2,17 +2,34 @@
 
 #include "ChmArchive.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QString>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-const QString Scheme = QStringLiteral("chm");
+// The size the window asks for where the screen has room.
+constexpr QSize PreferredSize(640, 520);
+// Room kept free around the window on a small screen, for the frame and title bar that the
+// window manager adds only after the window is placed, and for a little of what lies below.
+constexpr int SideRoomPercent = 10;
+constexpr int TopRoomPercent = 15;
+
+// The screen help opens on: the program's active window's, else the primary one.
+QScreen* TargetScreen() {
+    if (const QWidget* active = QApplication::activeWindow())
+        if (QScreen* screen = active->screen())
+            return screen;
+    return QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
 THelpBrowser::THelpBrowser(const TChmArchive& archive, QWidget* parent)
-    : QTextBrowser(parent), archive_(archive) {
+    : QTextBrowser(parent), resources_(archive) {
     // The browser would load any link itself, the web's included: links go through
     // FollowLink instead.
     setOpenLinks(false);
@@ -20,59 +37,54 @@ THelpBrowser::THelpBrowser(const TChmArchive& archive, QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, &THelpBrowser::FollowLink);
 }
 
-QUrl THelpBrowser::PageUrl(const std::string& path) {
-    QUrl url;
-    url.setScheme(Scheme);
-    url.setPath(QString::fromStdString(path));
-    return url;
-}
-
-std::optional<std::string> THelpBrowser::ArchivePath(const QUrl& url) const {
-    const QUrl resolved = url.isRelative() ? source().resolved(url) : url;
-    if (resolved.scheme() != Scheme)
-        return std::nullopt;
-    const QString path = resolved.path(QUrl::FullyDecoded);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path.toStdString();
+QUrl THelpBrowser::Absolute(const QUrl& url) const {
+    return url.isRelative() ? source().resolved(url) : url;
 }
 
 QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
-    const std::optional<std::string> path = ArchivePath(name);
-    if (!path)
-        return {};
-    const std::optional<std::string> bytes = archive_.Read(*path);
-    if (!bytes)
-        return {};
-    if (type == QTextDocument::StyleSheetResource)
-        return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    return resources_.Load(type, Absolute(name));
 }
 
 void THelpBrowser::FollowLink(const QUrl& link) {
-    const std::optional<std::string> path = ArchivePath(link);
-    if (!path || !archive_.Read(*path))
-        return;
-    setSource(link.isRelative() ? source().resolved(link) : link);
+    if (resources_.Has(Absolute(link)))
+        setSource(Absolute(link));
 }
 
 THelpWindow::THelpWindow(std::unique_ptr<TChmArchive> archive)
-    : QWidget(nullptr), archive_(std::move(archive)) {
+    : QWidget(nullptr, Qt::Window), archive_(std::move(archive)) {
     setAttribute(Qt::WA_DeleteOnClose);
     // Help stands beside the program and must not keep it running once its window is closed:
     // the program ends with its main window, and the help windows close with it.
     setAttribute(Qt::WA_QuitOnClose, false);
     const std::string title = archive_->Title();
     setWindowTitle(title.empty() ? QStringLiteral("Glyphory Help") : QString::fromStdString(title));
-    resize(560, 440);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     browser_ = new THelpBrowser(*archive_, this);
     layout->addWidget(browser_);
-    browser_->setSource(THelpBrowser::PageUrl(archive_->DefaultTopic()));
+    browser_->setSource(THelpResources::Url(archive_->DefaultTopic()));
+    FitToScreen();
 }
 
 // The browser reads from the archive until it goes: it goes first.
 THelpWindow::~THelpWindow() {
     delete browser_;
+}
+
+void THelpWindow::FitToScreen() {
+    const QScreen* screen = TargetScreen();
+    if (screen == nullptr) {
+        resize(PreferredSize);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize room(area.width() * (100 - 2 * SideRoomPercent) / 100,
+                     area.height() * (100 - 2 * TopRoomPercent) / 100);
+    const QSize size = PreferredSize.boundedTo(room);
+    setMinimumSize(minimumSizeHint().boundedTo(size));
+    resize(size);
+    // Centred, with the frame's room shared out above and below: a window placed by its
+    // client area alone would run off the bottom once the title bar is added.
+    move(area.x() + (area.width() - size.width()) / 2,
+         area.y() + (area.height() - size.height()) / 2);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <map>
@@ -18,6 +19,25 @@ std::map<QString, QPointer<THelpWindow>>& Windows() {
     return windows;
 }
 
+const QString EngineTitle = QStringLiteral("Glyphory Help");
+
+// The engine's own word on a file it cannot show, as a help engine gives it: a plain box of
+// the platform, modal, that waits for the user; the program then goes on.
+void SayCannotOpen(const QString& file) {
+    QMessageBox::warning(nullptr, EngineTitle,
+                         QStringLiteral("Cannot open the file \"%1\".").arg(file));
+}
+
+// The help file at file when its first page can be read: a file cut short or damaged may
+// still open but has nothing to show.
+std::unique_ptr<TChmArchive> OpenReadable(const char* file) {
+    std::unique_ptr<TChmArchive> archive = TChmArchive::Open(file);
+    if (!archive ||
+        !archive->Read(archive->DefaultTopic(), THelpResources::MaxPageBytes, TLongObject::Cut))
+        return nullptr;
+    return archive;
+}
+
 void Raise(THelpWindow* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
@@ -29,17 +49,19 @@ THelpWindow* DisplayTopic(const char* file) {
     if (file == nullptr || *file == '\0')
         return nullptr;
     const QString key = QFileInfo(QFile::decodeName(file)).absoluteFilePath();
-    QPointer<THelpWindow>& open = Windows()[key];
-    if (open) {
+    if (const QPointer<THelpWindow> open = Windows()[key]) {
         Raise(open);
         return open;
     }
-    std::unique_ptr<TChmArchive> archive = TChmArchive::Open(file);
-    if (!archive)
+    std::unique_ptr<TChmArchive> archive = OpenReadable(file);
+    if (!archive) {
+        SayCannotOpen(QFile::decodeName(file));
         return nullptr;
-    open = new THelpWindow(std::move(archive));
-    Raise(open);
-    return open;
+    }
+    auto* window = new THelpWindow(std::move(archive));
+    Windows()[key] = window;
+    Raise(window);
+    return window;
 }
 
 void CloseAll() {

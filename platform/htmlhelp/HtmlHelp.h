@@ -15,12 +15,19 @@ inline constexpr std::uint32_t HH_CLOSE_ALL = 18;
 //
 // HH_DISPLAY_TOPIC shows the file's default topic, as its system data names it (else the first
 // entry of its contents, else "index.htm"), in a top-level window titled with the file's title
-// (else "Glyphory Help"), and gives that window as a QWidget*. Links to pages of the file are
+// (else "Glyphory Help"), sized and placed to fit the screen, and gives that window as a
+// QWidget*. Links to pages of the file are
 // followed; links out of it are ignored. A second request for a file whose window is still
 // open raises that window and gives it again.
 //
-// Gives null, and shows nothing, for a missing or unreadable file, for every other command,
-// and when the program runs no QApplication: the engine uses the program's and never makes one
-// of its own. Call it from the program's GUI thread.
+// A file that is missing, no regular file (a FIFO or a device is never waited on), empty,
+// damaged or unreadable gets the engine's own message box, titled "Glyphory Help", saying
+// `Cannot open the file "<file>".`; the call returns null once the user has closed it. Pages,
+// pictures and style sheets are read from the file alone, never from the disk, and each at
+// most a few megabytes (HelpResources.h).
+//
+// Gives null, and shows nothing, for every other command and when the program runs no
+// QApplication: the engine uses the program's and never makes one of its own. Call it from
+// the program's GUI thread.
 extern "C" void* HtmlHelpA(void* caller, const char* file, std::uint32_t command,
                            std::uintptr_t data);

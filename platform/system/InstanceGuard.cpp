@@ -1,5 +1,8 @@
 #include "system/InstanceGuard.h"
 
+#include "system/InstanceFolder.h"
+#include "system/InstanceRequest.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr std::string_view ActivateRequest = "activate";
 
 // A descriptor closed when it goes out of scope, unless released.
 class FileDescriptor {
@@ -65,22 +66,28 @@ int OpenUserOnlyFolder(const std::string& folder) {
     return dir.Release();
 }
 
-// Opens and locks the lock file in the folder dirFd; -1 when it is held elsewhere or fails.
-// Read access is all flock needs. The umask may have taken that away from a file just made,
-// which would lock out every later start, so the file's mode is set outright.
-int LockFile(int dirFd, const std::string& name) {
-    FileDescriptor lock(
-        ::openat(dirFd, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+// Opens and locks the lock file in the folder dirFd into lockFd; the state tells how it went.
+// O_NONBLOCK: a FIFO put in the file's place would otherwise hold the open until a writer
+// comes; it is refused once open, as is anything but a regular file. Read access is all flock
+// needs. The umask may have taken that away from a file just made, which would lock out every
+// later start, so the file's mode is set outright.
+TInstanceGuard::TState LockFile(int dirFd, const std::string& name, int& lockFd) {
+    using TState = TInstanceGuard::TState;
+    FileDescriptor lock(::openat(dirFd, name.c_str(),
+                                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat info {};
     if (lock.Get() < 0 || ::fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
+        return TState::Unavailable;
     if ((info.st_mode & 07777) != 0600 && ::fchmod(lock.Get(), 0600) != 0)
-        return -1;
+        return TState::Unavailable;
     int locked = 0;
     do
         locked = ::flock(lock.Get(), LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
-    return locked == 0 ? lock.Release() : -1;
+    if (locked != 0)
+        return errno == EWOULDBLOCK ? TState::HeldElsewhere : TState::Unavailable;
+    lockFd = lock.Release();
+    return TState::Held;
 }
 
 // The socket address for path; false when path does not fit into one.
@@ -101,19 +108,6 @@ bool PeerIsOwnUser(int fd) {
 }
 
 } // namespace
-
-bool IsUserOnlyFolder(const std::string& folder) {
-    const std::string path = WithoutTrailingSlashes(folder);
-    struct stat info {};
-    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && IsUserOnly(info);
-}
-
-std::string InstanceFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && IsUserOnlyFolder(runtime))
-        return WithoutTrailingSlashes(runtime);
-    return "/tmp/glyphory-" + std::to_string(::geteuid());
-}
 
 std::string InstanceFileStem(std::string_view name) {
     std::string stem;
@@ -137,8 +131,8 @@ TInstanceGuard::TInstanceGuard(const std::string& folder, std::string_view name)
         const FileDescriptor dir(OpenUserOnlyFolder(folder));
         if (dir.Get() < 0)
             return;
-        lockFd_ = LockFile(dir.Get(), InstanceFileStem(name) + ".lock");
-        if (lockFd_ >= 0) {
+        state_ = LockFile(dir.Get(), InstanceFileStem(name) + ".lock", lockFd_);
+        if (state_ == TState::Held) {
             socketPath_ = InstanceSocketPath(folder, name);
             Listen();
         }
@@ -178,7 +172,8 @@ void TInstanceGuard::Listen() {
     listenFd_ = listener.Release();
 }
 
-void ActivatePrevInstance(const std::string& folder, std::string_view name) {
+void ActivatePrevInstance(const std::string& folder, std::string_view name,
+                          std::string_view token) {
     try {
         sockaddr_un address{};
         if (!IsUserOnlyFolder(folder) || !SocketAddress(InstanceSocketPath(folder, name), address))
@@ -191,7 +186,7 @@ void ActivatePrevInstance(const std::string& folder, std::string_view name) {
                       sizeof address) != 0 ||
             !PeerIsOwnUser(connection.Get()))
             return;
-        const std::string request = std::string(ActivateRequest) + "\n";
+        const std::string request = FormatInstanceRequest(token);
         // MSG_NOSIGNAL: a listener that has just gone must not end this process with SIGPIPE.
         while (::send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL) < 0 &&
                errno == EINTR) {
@@ -212,26 +207,5 @@ int AcceptOwnUser(int listenFd) {
         if (PeerIsOwnUser(fd))
             return fd;
         ::close(fd);
-    }
-}
-
-TInstanceRequest ReadInstanceRequest(int fd, std::string& line) {
-    char buffer[MaxInstanceRequest + 1];
-    for (;;) {
-        const std::size_t newline = line.find('\n');
-        if (newline != std::string::npos) {
-            line.resize(newline);
-            return line == ActivateRequest ? TInstanceRequest::Activate : TInstanceRequest::Refused;
-        }
-        if (line.size() >= MaxInstanceRequest)
-            return TInstanceRequest::Refused;
-        const ssize_t got = ::read(fd, buffer, MaxInstanceRequest - line.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return TInstanceRequest::Pending;
-        if (got <= 0)
-            return TInstanceRequest::Refused;
-        line.append(buffer, static_cast<std::size_t>(got));
     }
 }

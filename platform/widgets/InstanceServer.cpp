@@ -2,6 +2,8 @@
 
 #include "widgets/Application.h"
 #include "system/InstanceGuard.h"
+#include "system/InstanceRequest.h"
+#include "widgets/WindowActivation.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -9,7 +11,9 @@
 #include <unistd.h>
 #include <utility>
 
-TInstanceServer::TInstanceServer(int listenFd, std::function<void()> onActivate, QObject* parent)
+TInstanceServer::TInstanceServer(int listenFd,
+                                 std::function<void(const std::string& token)> onActivate,
+                                 QObject* parent)
     : QObject(parent), listenFd_(listenFd), onActivate_(std::move(onActivate)) {
     if (listenFd_ < 0)
         return;
@@ -40,12 +44,13 @@ void TInstanceServer::Read(int fd) {
     const auto found = connections_.find(fd);
     if (found == connections_.end())
         return;
-    const TInstanceRequest request = ReadInstanceRequest(fd, found->second.line);
+    std::string token;
+    const TInstanceRequest request = ReadInstanceRequest(fd, found->second.line, token);
     if (request == TInstanceRequest::Pending)
         return;
     Drop(fd);
     if (request == TInstanceRequest::Activate && onActivate_)
-        onActivate_();
+        onActivate_(token);
 }
 
 void TInstanceServer::Drop(int fd) {
@@ -58,11 +63,8 @@ void TInstanceServer::Drop(int fd) {
     ::close(fd);
 }
 
-void BringForward(QWidget& window) {
-    if (window.isMinimized()) {
+void BringForward(QWidget& window, const std::string& token) {
+    if (window.isMinimized())
         window.showNormal();
-        return;
-    }
-    window.raise();
-    window.activateWindow();
+    ActivateWindow(window, token);
 }

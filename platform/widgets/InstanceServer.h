@@ -13,13 +13,15 @@ class QWidget;
 
 // Listens on listenFd, the guard's socket (TInstanceGuard::ListenFd), which stays the guard's:
 // the server neither closes it nor outlives it. Each connection whose peer is the same user
-// is read as it arrives, never blocking the loop; on the request "activate\n" onActivate runs
-// (an error leaving it is shown as CallEventHandler shows it). Peers of other users are dropped
+// is read as it arrives, never blocking the loop; on a request that ReadInstanceRequest accepts
+// onActivate runs with the request's activation token, empty when it carried none (an error
+// leaving it is shown as CallEventHandler shows it). Peers of other users are dropped
 // unread, and so are connections that send anything else, too much or nothing before they
 // close. A listenFd below 0 makes a server that hears nothing.
 class TInstanceServer : public QObject {
 public:
-    TInstanceServer(int listenFd, std::function<void()> onActivate, QObject* parent = nullptr);
+    TInstanceServer(int listenFd, std::function<void(const std::string& token)> onActivate,
+                    QObject* parent = nullptr);
     ~TInstanceServer() override;
     TInstanceServer(const TInstanceServer&) = delete;
     TInstanceServer& operator=(const TInstanceServer&) = delete;
@@ -35,10 +37,10 @@ private:
     void Drop(int fd);
 
     int listenFd_;
-    std::function<void()> onActivate_;
+    std::function<void(const std::string& token)> onActivate_;
     std::map<int, Connection> connections_;
 };
 
-// Brings window forward: a minimized window is restored (showNormal), any other is raised and
-// activated.
-void BringForward(QWidget& window);
+// Brings window forward with the activation token a launcher handed to the second start
+// (ActivateWindow): a minimized window is restored first.
+void BringForward(QWidget& window, const std::string& token);

@@ -4,12 +4,16 @@
 
 #include "ChmArchive.h"
 #include "TempDir.h"
+#include "htmlhelp/EngineBox.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,23 @@ int HelpWindows() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         count += BrowserOf(widget) != nullptr;
     return count;
+}
+
+// The built help file with an index page whose one entry names itself, made its directory's
+// index root: chmlib's look-up would go round for ever. The directory header lies at 0x78 and
+// the one listing page right after it (the file as chmcmd writes it).
+std::string WithIndexLoop(std::string file) {
+    const auto put32 = [&file](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + std::size_t(i)] = char(value >> (8 * i) & 0xff);
+    };
+    const std::size_t directory = 0x78;
+    const std::size_t page = directory + 0x54;
+    put32(directory + 0x1c, 0);
+    file.replace(page, 4, "PMGI");
+    put32(page + 4, 0x1000 - 8 - 3);
+    file.replace(page + 8, 3, std::string("\x01/\x00", 3));
+    return file;
 }
 
 } // namespace
@@ -124,24 +145,62 @@ private slots:
         QVERIFY(ShowHelp(HelpFile) != nullptr);
     }
 
-    void refused_openNothing_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QString() << QByteArray();
-        QTest::newRow("not a help file")
-            << QStringLiteral("text.chm") << QByteArray("<html>no help here</html>\n");
-        QTest::newRow("empty") << QStringLiteral("empty.chm") << QByteArray();
+    // Whatever is no readable help file gets the engine's own box, and the caller goes on.
+    void refused_saysSo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("not a help file") << QStringLiteral("text");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("damaged") << QStringLiteral("damaged");
+        QTest::newRow("index loop") << QStringLiteral("index loop");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("device") << QStringLiteral("device");
     }
 
-    void refused_openNothing() {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, content);
+    void refused_saysSo() {
+        QFETCH(QString, kind);
         TempDir dir;
-        const std::string file = name.isEmpty()
-                                     ? dir.Path() + "/Missing.chm"
-                                     : dir.Write(name.toStdString(), content.toStdString());
-        QCOMPARE(ShowHelp(file), nullptr);
+        std::string file = dir.Path() + "/Glyphory.chm";
+        if (kind == "text")
+            dir.Write("Glyphory.chm", "<html>no help here</html>\n");
+        else if (kind == "empty")
+            dir.Write("Glyphory.chm", "");
+        else if (kind == "damaged") // the directory is there, the pages are cut off
+            dir.Write("Glyphory.chm", TempDir::Read(HelpFile).substr(0, 0x1000));
+        else if (kind == "index loop")
+            dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
+        else if (kind == "folder")
+            QVERIFY(::mkdir(file.c_str(), 0700) == 0);
+        else if (kind == "fifo") // a blocking open would wait here for ever
+            QVERIFY(::mkfifo(file.c_str(), 0600) == 0);
+        else if (kind == "device")
+            file = "/dev/zero";
+        const std::optional<TEngineBox> box = BoxDuring([&] { QCOMPARE(ShowHelp(file), nullptr); });
+        QVERIFY(box);
+        QCOMPARE(box->title, QStringLiteral("Glyphory Help"));
+        QCOMPARE(box->text, QStringLiteral("Cannot open the file \"%1\".").arg(file.c_str()));
+        QCOMPARE(box->icon, QMessageBox::Warning);
+        QVERIFY(box->modal);
         QCOMPARE(HelpWindows(), 0);
+        // The engine goes on: the good file opens after the box.
+        QVERIFY(ShowHelp(HelpFile) != nullptr);
+    }
+
+    // Framed, resizable and inside the screen's free area, at any scale.
+    void window_fitsTheScreen() {
+        QWidget* window = ShowHelp(HelpFile);
+        QVERIFY(window != nullptr);
+        QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window->windowType(), Qt::Window);
+        QVERIFY(window->minimumSize() != window->maximumSize());
+        const QRect area = window->screen()->availableGeometry();
+        QVERIFY2(area.contains(window->frameGeometry()),
+                 qPrintable(
+                     QStringLiteral("%1 outside %2")
+                         .arg(QDebug::toString(window->frameGeometry()), QDebug::toString(area))));
+        QVERIFY(window->width() >= area.width() / 2);
+        QVERIFY(window->height() >= area.height() / 2);
     }
 
     void otherCommands_doNothing() {

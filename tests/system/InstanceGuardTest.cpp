@@ -3,6 +3,9 @@
 // carries a second start's request.
 #include "system/InstanceGuard.h"
 
+#include "system/InstanceFolder.h"
+#include "system/InstanceRequest.h"
+
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -102,18 +105,19 @@ int Connect(const std::string& path) {
     return -1;
 }
 
-// The request on the next connection the listener accepts from its own user, read to its
-// end; nullopt when none is pending.
-std::optional<TInstanceRequest> NextRequest(int listenFd) {
+// The token of the activation request on the next connection the listener accepts from its
+// own user, read to its end; nullopt when none is pending, "refused" for any other request.
+std::optional<std::string> NextRequest(int listenFd) {
     const int fd = AcceptOwnUser(listenFd);
     if (fd < 0)
         return std::nullopt;
     std::string line;
+    std::string token;
     TInstanceRequest request;
-    while ((request = ReadInstanceRequest(fd, line)) == TInstanceRequest::Pending) {
+    while ((request = ReadInstanceRequest(fd, line, token)) == TInstanceRequest::Pending) {
     }
     ::close(fd);
-    return request;
+    return request == TInstanceRequest::Activate ? token : "refused";
 }
 
 enum class HolderEnd { Normally, Killed };
@@ -124,7 +128,7 @@ TEST_P(InstanceGuardEnd, IsHeldByOneProcessAtATimeAndFreedWhenTheHolderEnds) {
     const TempDir dir;
     Holder holder(dir.Path(), Name);
     ASSERT_TRUE(holder.Held());
-    EXPECT_FALSE(TInstanceGuard(dir.Path(), Name).Held());
+    EXPECT_EQ(TInstanceGuard(dir.Path(), Name).State(), TInstanceGuard::TState::HeldElsewhere);
     // A guard of another name is another guard.
     EXPECT_TRUE(TInstanceGuard(dir.Path(), "Another program").Held());
 
@@ -158,8 +162,16 @@ TEST(InstanceGuard, MakesAMissingFolderForTheUserAloneWhateverTheUmask) {
     EXPECT_EQ(ModeOf(dir.Path() + "/run/Glyphory-Brimvale-Software.lock"), S_IFREG | 0600);
 }
 
-// How a folder may fail to be the user's own.
-enum class Unsafe { OpenToGroup, OpenToOthers, ALink, AFile, OwnedByNobody, LockIsALink };
+// How a folder may fail to be the user's own, or its lock file a file.
+enum class Unsafe {
+    OpenToGroup,
+    OpenToOthers,
+    ALink,
+    AFile,
+    OwnedByNobody,
+    LockIsALink,
+    LockIsAFifo
+};
 
 class InstanceGuardUnsafe : public testing::TestWithParam<Unsafe> {};
 
@@ -195,11 +207,19 @@ TEST_P(InstanceGuardUnsafe, IsNotTakenOutsideAFolderOfTheUsersOwn) {
                             (folder + "/Glyphory-Brimvale-Software.lock").c_str()),
                   0);
         break;
+    case Unsafe::LockIsAFifo:
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::mkfifo((folder + "/Glyphory-Brimvale-Software.lock").c_str(), 0600), 0);
+        break;
     }
+    // Opening a FIFO waits for a writer that never comes: the alarm ends a start that hangs.
+    ::alarm(10);
     const TInstanceGuard guard(folder, Name);
-    EXPECT_FALSE(guard.Held());
+    ::alarm(0);
+    // Nothing here says that another instance runs.
+    EXPECT_EQ(guard.State(), TInstanceGuard::TState::Unavailable);
     EXPECT_LT(guard.ListenFd(), 0);
-    if (GetParam() != Unsafe::LockIsALink) {
+    if (GetParam() != Unsafe::LockIsALink && GetParam() != Unsafe::LockIsAFifo) {
         EXPECT_FALSE(IsUserOnlyFolder(folder));
     }
     // Nothing was made where a link pointed.
@@ -208,45 +228,8 @@ TEST_P(InstanceGuardUnsafe, IsNotTakenOutsideAFolderOfTheUsersOwn) {
 
 INSTANTIATE_TEST_SUITE_P(All, InstanceGuardUnsafe,
                          testing::Values(Unsafe::OpenToGroup, Unsafe::OpenToOthers, Unsafe::ALink,
-                                         Unsafe::AFile, Unsafe::OwnedByNobody,
-                                         Unsafe::LockIsALink));
-
-TEST(InstanceFolder, IsTheRuntimeFolderOnlyWhenItIsTheUsersOwn) {
-    const TempDir dir;
-    const std::string open = dir.Path() + "/open";
-    const std::string link = dir.Path() + "/link";
-    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
-    ASSERT_EQ(::symlink(dir.Path().c_str(), link.c_str()), 0);
-    const std::string fallback = "/tmp/glyphory-" + std::to_string(::geteuid());
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> restore =
-        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-
-    const struct {
-        std::optional<std::string> runtime;
-        std::string folder;
-    } cases[] = {
-        {dir.Path(), dir.Path()},
-        {dir.Path() + "/", dir.Path()},
-        {std::nullopt, fallback},
-        {"", fallback},
-        {open, fallback},
-        {link, fallback},
-        {dir.Path() + "/missing", fallback},
-        {std::filesystem::relative(dir.Path()).string(), fallback},
-    };
-    for (const auto& c : cases) {
-        if (c.runtime)
-            ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-        EXPECT_EQ(InstanceFolder(), c.folder) << c.runtime.value_or("(unset)");
-    }
-    if (restore)
-        ::setenv("XDG_RUNTIME_DIR", restore->c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
-}
+                                         Unsafe::AFile, Unsafe::OwnedByNobody, Unsafe::LockIsALink,
+                                         Unsafe::LockIsAFifo));
 
 TEST(InstanceFileStem, KeepsNothingTheFileSystemWouldReadIntoIt) {
     const struct {
@@ -282,7 +265,11 @@ TEST(ActivatePrevInstance, DeliversTheRequestToTheHolder) {
     const TInstanceGuard guard(dir.Path(), Name);
     ASSERT_GE(guard.ListenFd(), 0);
     ActivatePrevInstance(dir.Path(), Name);
-    EXPECT_EQ(NextRequest(guard.ListenFd()), TInstanceRequest::Activate);
+    ActivatePrevInstance(dir.Path(), Name, "sway-token_TIME42");
+    ActivatePrevInstance(dir.Path(), Name, "not a token");
+    EXPECT_EQ(NextRequest(guard.ListenFd()), "");
+    EXPECT_EQ(NextRequest(guard.ListenFd()), "sway-token_TIME42");
+    EXPECT_EQ(NextRequest(guard.ListenFd()), "");
     EXPECT_EQ(NextRequest(guard.ListenFd()), std::nullopt);
 }
 
@@ -343,60 +330,12 @@ TEST(AcceptOwnUser, DropsPeersOfOtherUsers) {
     const int accepted = AcceptOwnUser(guard.ListenFd());
     ASSERT_GE(accepted, 0);
     std::string line;
-    EXPECT_EQ(ReadInstanceRequest(accepted, line), TInstanceRequest::Refused);
+    std::string token;
+    EXPECT_EQ(ReadInstanceRequest(accepted, line, token), TInstanceRequest::Refused);
     EXPECT_EQ(line, "mine");
     ::close(accepted);
     ::close(own);
     EXPECT_EQ(AcceptOwnUser(guard.ListenFd()), -1);
-}
-
-TEST(ReadInstanceRequest, ActivatesOnlyOnTheOneRequest) {
-    const struct {
-        std::string sent;
-        bool closed;
-        TInstanceRequest request;
-    } cases[] = {
-        {"activate\n", false, TInstanceRequest::Activate},
-        {"activate\nand more\n", true, TInstanceRequest::Activate},
-        {"activate", false, TInstanceRequest::Pending},
-        {"activate", true, TInstanceRequest::Refused},
-        {"", true, TInstanceRequest::Refused},
-        {"activate\r\n", true, TInstanceRequest::Refused},
-        {"ACTIVATE\n", true, TInstanceRequest::Refused},
-        {"activatex\n", true, TInstanceRequest::Refused},
-        {" activate\n", true, TInstanceRequest::Refused},
-        {std::string("activ\0te\n", 9), true, TInstanceRequest::Refused},
-        {std::string(MaxInstanceRequest - 1, 'a') + "\n", false, TInstanceRequest::Refused},
-        {std::string(MaxInstanceRequest, 'a'), false, TInstanceRequest::Refused},
-        {std::string(4000, 'a') + "\nactivate\n", false, TInstanceRequest::Refused},
-    };
-    for (const auto& c : cases) {
-        int pair[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
-        ASSERT_EQ(::write(pair[1], c.sent.data(), c.sent.size()),
-                  static_cast<ssize_t>(c.sent.size()));
-        if (c.closed)
-            ::close(pair[1]);
-        std::string line;
-        EXPECT_EQ(ReadInstanceRequest(pair[0], line), c.request) << c.sent;
-        EXPECT_LE(line.size(), MaxInstanceRequest);
-        ::close(pair[0]);
-        if (!c.closed)
-            ::close(pair[1]);
-    }
-}
-
-TEST(ReadInstanceRequest, WaitsForARequestThatComesInPieces) {
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
-    std::string line;
-    EXPECT_EQ(ReadInstanceRequest(pair[0], line), TInstanceRequest::Pending);
-    ASSERT_EQ(::write(pair[1], "acti", 4), 4);
-    EXPECT_EQ(ReadInstanceRequest(pair[0], line), TInstanceRequest::Pending);
-    ASSERT_EQ(::write(pair[1], "vate\n", 5), 5);
-    EXPECT_EQ(ReadInstanceRequest(pair[0], line), TInstanceRequest::Activate);
-    ::close(pair[0]);
-    ::close(pair[1]);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "widgets/InstanceServer.h"
 
 #include "system/InstanceGuard.h"
+#include "system/InstanceRequest.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -74,13 +75,16 @@ private slots:
         window.showMinimized();
         QVERIFY(window.isMinimized());
         int calls = 0;
-        const TInstanceServer server(guard.ListenFd(), [&] {
+        std::string token;
+        const TInstanceServer server(guard.ListenFd(), [&](const std::string& sent) {
             ++calls;
-            BringForward(window);
+            token = sent;
+            BringForward(window, sent);
         });
 
-        ActivatePrevInstance(dir.Path(), Name);
+        ActivatePrevInstance(dir.Path(), Name, "launcher_TIME42");
         QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
+        QCOMPARE(token, std::string("launcher_TIME42"));
         QVERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
     }
@@ -96,9 +100,9 @@ private slots:
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
         int calls = 0;
-        const TInstanceServer server(guard.ListenFd(), [&] {
+        const TInstanceServer server(guard.ListenFd(), [&](const std::string& token) {
             ++calls;
-            BringForward(window);
+            BringForward(window, token);
         });
 
         ActivatePrevInstance(dir.Path(), Name);
@@ -112,7 +116,7 @@ private slots:
         const TInstanceGuard guard(dir.Path(), Name);
         QVERIFY(guard.ListenFd() >= 0);
         int calls = 0;
-        const TInstanceServer server(guard.ListenFd(), [&] { ++calls; });
+        const TInstanceServer server(guard.ListenFd(), [&](const std::string&) { ++calls; });
         const std::string socket = InstanceSocketPath(dir.Path(), Name);
 
         // One that says nothing and stays must not keep the others waiting.
@@ -127,6 +131,7 @@ private slots:
             {std::string(MaxInstanceRequest * 2, 'a') + "\nactivate\n", false},
             {std::string("activ\0te\n", 9), false},
             {"activate\r\n", false},
+            {"activate a token with blanks\n", false},
             {"activate", true},
             {"", true},
         };

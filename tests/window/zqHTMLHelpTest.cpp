@@ -2,6 +2,7 @@
 // with the real engine found beside the program.
 #include "zqHTMLHelp.h"
 
+#include "htmlhelp/EngineBox.h"
 #include "runtime/AppPath.h"
 
 #include <QApplication>
@@ -90,7 +91,12 @@ private slots:
 
         QVERIFY(CallHtmlHelp(QStringLiteral("Glyphory.chm"), HH_DISPLAY_TOPIC, 0) != 0);
         QCOMPARE(HelpWindows(), 1);
-        QCOMPARE(CallHtmlHelp(QStringLiteral("Missing.chm"), HH_DISPLAY_TOPIC, 0), 0u);
+        // The engine, not the program, says that it cannot open a missing file.
+        const auto box = BoxDuring(
+            [] { QCOMPARE(CallHtmlHelp(QStringLiteral("Missing.chm"), HH_DISPLAY_TOPIC, 0), 0u); });
+        QVERIFY(box);
+        QCOMPARE(box->text, QStringLiteral("Cannot open the file \"%1Missing.chm\".")
+                                .arg(QString::fromStdString(ExecutableDir())));
         CloseHtmlHelp();
         QCOMPARE(HelpWindows(), 0);
         QVERIFY(HtmlHelpEntry == nullptr);

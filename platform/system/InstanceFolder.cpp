@@ -1,0 +1,105 @@
+#include "system/InstanceFolder.h"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char SubFolder[] = "/glyphory";
+
+bool IsUserOnly(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// A trailing slash would make the system follow a link that names the folder itself.
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::optional<std::string> AbsoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/')
+        return std::nullopt;
+    return WithoutTrailingSlashes(value);
+}
+
+std::string Parent(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// Whoever may write to the folder holding a candidate may rename the candidate away and put
+// one of their own in its place: only the user and root may.
+bool HoldsSafely(const std::string& parent) {
+    struct stat info {};
+    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (info.st_uid == ::geteuid() || info.st_uid == 0) && (info.st_mode & 0022) == 0;
+}
+
+// Makes folder when it is missing and tells whether it is the user's alone, judged on the
+// open folder itself so that a link swapped in cannot mislead the check.
+bool MakeUserOnly(const std::string& folder) {
+    if (!HoldsSafely(Parent(folder)))
+        return false;
+    const bool made = ::mkdir(folder.c_str(), 0700) == 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    // The umask may have taken rights from the owner of a folder just made.
+    const bool safe =
+        (!made || ::fchmod(fd, 0700) == 0) && ::fstat(fd, &info) == 0 && IsUserOnly(info);
+    ::close(fd);
+    return safe;
+}
+
+// The base-directory rules let a program make a missing state folder, mode 0700 (set outright,
+// past the umask). An existing folder on the way is left as it is.
+void MakeMissingParents(const std::string& folder) {
+    for (std::size_t slash = 1; (slash = folder.find('/', slash)) != std::string::npos; ++slash) {
+        const std::string parent = folder.substr(0, slash);
+        if (::mkdir(parent.c_str(), 0700) == 0)
+            ::fchmodat(AT_FDCWD, parent.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+struct Candidate {
+    std::string folder;
+    bool makeParents;
+};
+
+std::vector<Candidate> Candidates() {
+    std::vector<Candidate> candidates;
+    const auto runtime = AbsoluteVariable("XDG_RUNTIME_DIR");
+    if (runtime && IsUserOnlyFolder(*runtime))
+        candidates.push_back({*runtime + SubFolder, false});
+    if (const auto state = AbsoluteVariable("XDG_STATE_HOME"))
+        candidates.push_back({*state + SubFolder, true});
+    else if (const auto home = AbsoluteVariable("HOME"))
+        candidates.push_back({*home + "/.local/state" + SubFolder, true});
+    return candidates;
+}
+
+} // namespace
+
+bool IsUserOnlyFolder(const std::string& folder) {
+    const std::string path = WithoutTrailingSlashes(folder);
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && IsUserOnly(info);
+}
+
+std::string InstanceFolder() {
+    for (const Candidate& candidate : Candidates()) {
+        if (candidate.makeParents)
+            MakeMissingParents(candidate.folder);
+        if (MakeUserOnly(candidate.folder))
+            return candidate.folder;
+    }
+    return {};
+}

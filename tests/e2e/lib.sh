@@ -1,0 +1,140 @@
+# shellcheck shell=bash
+# Helpers shared by the end-to-end sessions (sourced, not run): the installed program in a
+# work folder of its own, waiting, reading the word list off a picture, timing, and failing
+# with what the user would have seen. Each session script sets SESSION (its name), calls
+# e2e_setup with the build folder and provides screenshot FILE [X Y W H] (the whole screen
+# without a region).
+
+set -euo pipefail
+# To see every check that fails, a failed command must not end the session either.
+[[ ${E2E_KEEP_GOING:-0} == 1 ]] && set +e
+
+e2e_log() { echo "$SESSION: $*"; }
+
+# Called by the session on exit; sessions add their own clean-up to E2E_CLEANUP.
+E2E_CLEANUP=()
+e2e_cleanup() {
+    local step
+    for step in "${E2E_CLEANUP[@]}"; do eval "$step" || true; done
+    rm -rf "$work"
+}
+
+# Stops the session at the first failed check; with E2E_KEEP_GOING=1 it notes the failure and
+# goes on, to see every check that fails (the session still fails at its end, e2e_finish).
+E2E_FAILURES=0
+e2e_fail() {
+    echo "$SESSION: FAILED: $*" >&2
+    if [[ ${E2E_KEEP_GOING:-0} == 1 ]]; then
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+        return 0
+    fi
+    local log
+    for log in "$work"/glyphory-*.log; do
+        [[ -s $log ]] && tail -n 40 "$log" | sed "s|^|$SESSION: ${log##*/}: |" >&2
+    done
+    screenshot "$shots/$SESSION-failure.png" 2>/dev/null &&
+        echo "$SESSION: the screen at the failure: $shots/$SESSION-failure.png" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Runs the command after $1 every 0.1 s for $1 seconds; fails as soon as it fails once.
+holds_for() {
+    local seconds=$1
+    shift
+    local end
+    end=$(($(date +%s%N) + seconds * 1000000000))
+    while (($(date +%s%N) < end)); do
+        "$@" >/dev/null 2>&1 || return 1
+        sleep 0.1
+    done
+}
+
+# Timings of the session's steps, printed at its end.
+E2E_TIMES=()
+e2e_step_start() { step_name=$1 step_began=$(date +%s%N); e2e_log "$1"; }
+e2e_step_end() {
+    E2E_TIMES+=("$(printf '%-44s %6d ms' "$step_name" $((($(date +%s%N) - step_began) / 1000000)))")
+}
+# The session's end: its timings, and its verdict.
+e2e_finish() {
+    local line
+    e2e_log "timings:"
+    for line in "${E2E_TIMES[@]}"; do e2e_log "  $line"; done
+    if ((E2E_FAILURES > 0)); then
+        e2e_log "FAILED: $E2E_FAILURES checks"
+        exit 1
+    fi
+    e2e_log "passed; screenshots in $shots/$SESSION-*.png"
+}
+
+# A work folder (readable by the session's user, who may not be us), the program installed
+# into $prefix from the build folder $1, and a second prefix without a lexicon and without
+# help ($broken), for the error boxes. Screenshots go to $shots (BUILD_DIR/e2e).
+e2e_setup() {
+    build_dir=$(realpath "$1")
+    shots="$build_dir/e2e"
+    mkdir -p "$shots"
+    work=$(mktemp -d)
+    chmod 755 "$work"
+    trap e2e_cleanup EXIT
+    trap "exit 143" TERM INT
+    prefix="$work/prefix"
+    broken="$work/broken"
+    cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    cp -a "$prefix" "$broken"
+    rm -f "$broken"/lib/glyphory/OSPD.lex "$broken"/lib/glyphory/Glyphory.chm
+    program_dir=$(dirname "$(readlink -f "$prefix/bin/glyphory")")
+    [[ -f $program_dir/OSPD.lex ]] || e2e_fail "no lexicon installed beside $program_dir/glyphory"
+    # The command the desktop entry runs.
+    command=$(sed -n 's/^Exec=//p' "$prefix"/share/applications/*.desktop)
+    [[ $command == glyphory ]] || e2e_fail "the desktop entry runs '$command'"
+}
+
+# Starts the program installed in prefix $2 as the desktop entry runs it, from the work folder,
+# with the environment after it (VAR=value ...), as the session's user (E2E_AS, a command that
+# runs the rest of its line as that user, in its place); its log is glyphory-$1.log, its
+# process id goes to $started.
+E2E_AS=()
+e2e_start() {
+    local name=$1 from=$2
+    shift 2
+    (cd "$work" && exec "${E2E_AS[@]}" env "$@" PATH="$from/bin:$PATH" "$command" \
+        >"$work/glyphory-$name.log" 2>&1) &
+    started=$!
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Reads the picture $1 with tesseract (enlarged, grey) and prints the text.
+read_picture() {
+    convert "$1" -resize 300% -colorspace Gray "$work/ocr.png"
+    tesseract "$work/ocr.png" "$work/ocr" >/dev/null 2>&1
+    tr -s '\n' ' ' <"$work/ocr.txt"
+}
+
+# True when the text read off the list ($3) holds at least three of the words that the
+# installed glyphory-find lists for the rack $1 from the length $2 on.
+list_reads_rack() {
+    local word found=0
+    for word in $("$prefix/bin/glyphory-find" --min-length "$2" "$1"); do
+        grep -qiw "$word" <<<"$3" && found=$((found + 1))
+    done
+    ((found >= 3))
+}
+
+# How far apart two pictures of the same size are: ImageMagick's RMSE, 0 (same) to 1.
+picture_distance() {
+    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}

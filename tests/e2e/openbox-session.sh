@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The installed program under an X11 window manager (openbox on Xvfb), used as a person would:
+# the error box of a start without a lexicon, one title bar, the logo then the list, a rack
+# typed into the list, a second start that brings a covered or minimized window forward, help
+# in a window of its own, a missing help file, closing, a start after a crash and a start with
+# no private folder for the guard. Screenshots go to BUILD_DIR/e2e/openbox-*.png.
+#
+# Usage: tests/e2e/openbox-session.sh [BUILD_DIR]
+SESSION=openbox
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+# shellcheck source=tests/e2e/x11.sh
+source "$here/x11.sh"
+
+e2e_setup "${1:-build}"
+x11_start_display
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+openbox >"$work/openbox.log" 2>&1 &
+E2E_CLEANUP+=("kill $!")
+wait_for 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK || e2e_fail "openbox did not start"
+# Every program started here is ended at the end, whatever happened.
+programs=()
+E2E_CLEANUP+=('for p in "${programs[@]}"; do kill -KILL "$p" 2>/dev/null; done')
+start() { e2e_start "$@" && programs+=("$started"); }
+# Ends the program $1 and waits for it.
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+main_title='^Glyphory - v'
+box_title='^Glyphory  - Brimvale Software$'
+logo="$here/../../resources/pictures/logo.jpg"
+
+# Where things are in the skinned window, from its top-left corner (the skin's title bar is
+# part of the window): the client area is 250 x 250 at its bottom, centred.
+edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
+help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
+close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
+step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
+picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
+list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }
+
+e2e_step_start "a start without a lexicon shows an error box that stays"
+start no-lexicon "$broken"
+box_pid=$started
+wait_for 30 window_named "$box_title" ||
+    e2e_fail "no error box for the missing lexicon ($(running "$box_pid" && echo running || echo ended))"
+box=$(window_named "$box_title")
+holds_for 3 is_viewable "$box" || e2e_fail "the error box closed by itself within 3 s"
+screenshot "$shots/openbox-error.png"
+[[ $(frame_extents "$box") != "0, 0, 0, 0" ]] ||
+    e2e_fail "the error box has no frame of the window manager's: $(describe_window "$box")"
+xdotool windowactivate --sync "$box" key Return
+wait_for 5 is_gone "$box" ||
+    e2e_fail "Return did not close the error box"
+stop "$box_pid"
+e2e_step_end
+
+e2e_step_start "first start: one title bar, the logo, then the list"
+start first "$prefix"
+first=$started
+wait_for 60 window_named "$main_title" || e2e_fail "no window"
+window=$(window_named "$main_title")
+window_geometry "$window"
+managed() { [[ -n $(frame_extents "$window") ]]; }
+wait_for 5 managed || e2e_fail "openbox did not manage the window"
+window_geometry "$window"
+extents=$(frame_extents "$window")
+[[ $extents == "0, 0, 0, 0" ]] ||
+    e2e_fail "two title bars: the window manager framed the window ($(describe_window "$window"))"
+convert "$logo" -resize 250x250! "$work/logo.png"
+# How far the client area is from the logo (0 the same, 1 nothing alike).
+from_logo() {
+    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
+        +repage "$work/now.png"
+    picture_distance "$work/now.png" "$work/logo.png"
+}
+logo_shown() {
+    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
+}
+logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
+wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
+wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
+e2e_step_end
+
+e2e_step_start "a rack typed into the edit box fills the list"
+# shellcheck disable=SC2046
+click_at $(edit_box)
+# The key filter drops Ctrl+A: the old text goes as a user would remove it.
+# shellcheck disable=SC2046 # thirty separate keys
+xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
+xdotool type --delay 40 'stainer'
+sleep 0.5
+# Up to the seven-letter words, which read more surely than two letters.
+for _ in 1 2 3 4 5; do
+    # shellcheck disable=SC2046
+    click_at $(step_up_button)
+    sleep 0.2
+done
+sleep 0.5
+# shellcheck disable=SC2046
+screenshot "$work/list.png" $(list_region)
+text=$(read_picture "$work/list.png")
+list_reads_rack stainer 7 "$text" || e2e_fail "the list does not read the rack's words: $text"
+e2e_log "the list reads: $text"
+screenshot "$shots/openbox-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+# shellcheck disable=SC2046
+click_at $(picture_button)
+sleep 0.5
+screenshot "$shots/openbox-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+# shellcheck disable=SC2046
+click_at $(picture_button)
+e2e_step_end
+
+e2e_step_start "the time from a keystroke to the repainted list (25-letter rack)"
+# Measured at the X server, not judged: the 25th letter of the rack sent through XTest, then
+# the list's pixels read until they change.
+latency="$build_dir/bin/glyphory-e2e-latency"
+if [[ -x $latency ]]; then
+    # shellcheck disable=SC2046
+    click_at $(edit_box)
+    # shellcheck disable=SC2046 # thirty separate keys
+    xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
+    xdotool type --delay 20 'aaeeeiioonnrrttsslldcupg'
+    sleep 1
+    # shellcheck disable=SC2046
+    if "$latency" h $(list_region) 10 >"$work/latency.txt"; then
+        e2e_log "keystroke to repainted list: $(tr '\n' ' ' <"$work/latency.txt")"
+    else
+        e2e_log "note: the list did not change on the 25th letter; no figure"
+    fi
+else
+    e2e_log "note: no $latency (Xlib's XTest was missing at build); no figure"
+fi
+e2e_step_end
+
+e2e_step_start "a second start brings the covered window forward"
+xmessage -geometry 1280x800+0+0 "a window over Glyphory" &
+cover=$!
+programs+=("$cover")
+wait_for 10 window_named '^xmessage$' || e2e_fail "no covering window"
+wait_for 5 bash -c "[[ \$(xprop -root _NET_ACTIVE_WINDOW) != *$(printf '0x%x' "$window") ]]" ||
+    e2e_fail "the covering window did not take the focus"
+start second "$prefix" DESKTOP_STARTUP_ID="e2e-launcher-$$-glyphory-0_TIME0"
+second=$started
+wait_for 10 ended "$second" || e2e_fail "the second start did not end"
+wait "$second" || e2e_fail "the second start ended with an error"
+[[ $(visible_windows "$main_title") -eq 1 ]] || e2e_fail "two windows"
+wait_for 5 bash -c "[[ \$(xprop -root _NET_ACTIVE_WINDOW) == *$(printf '0x%x' "$window") ]]" ||
+    e2e_fail "the first window did not get the focus"
+top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //')
+[[ $((top)) -eq $window ]] || e2e_fail "the first window did not come to the top"
+running "$first" || e2e_fail "the first instance ended"
+stop "$cover"
+e2e_step_end
+
+e2e_step_start "a second start restores the minimized window"
+xdotool windowminimize --sync "$window"
+start third "$prefix"
+wait_for 10 ended "$started" || e2e_fail "the third start did not end"
+wait_for 5 is_viewable "$window" || e2e_fail "the minimized window was not restored"
+e2e_step_end
+
+e2e_step_start "Help opens an unskinned, resizable help window on the screen"
+window_geometry "$window"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 window_named "Glyphory Help" || e2e_fail "no help window"
+help=$(window_named "Glyphory Help")
+sleep 0.5
+screenshot "$shots/openbox-help.png"
+help_extents=$(frame_extents "$help")
+[[ -n $help_extents && $help_extents != "0, 0, 0, 0" ]] ||
+    e2e_fail "the help window has no frame of the window manager's: $(describe_window "$help")"
+hints=$(xprop -id "$help" WM_NORMAL_HINTS)
+min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+[[ -z $max || $min != "$max" ]] || e2e_fail "the help window cannot be resized: $hints"
+window_geometry "$help"
+IFS=', ' read -r left right top bottom <<<"$help_extents"
+((X - left >= 0 && Y - top >= 0 && X + WIDTH + right <= 1280 && Y + HEIGHT + bottom <= 800)) ||
+    e2e_fail "the help window is not fully on the screen: $X,$Y ${WIDTH}x$HEIGHT frame $help_extents"
+e2e_step_end
+
+e2e_step_start "closing the program closes help"
+# The help window may cover the program's window: the user brings that forward first.
+xdotool windowactivate --sync "$window"
+window_geometry "$window"
+# shellcheck disable=SC2046
+click_at $(close_button)
+wait_for 10 ended "$first" || e2e_fail "the program did not end"
+wait_for 5 bash -c '! xdotool search --onlyvisible --name "Glyphory Help"' ||
+    e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "a missing help file: the help engine says so in a box of its own"
+nohelp="$work/nohelp"
+cp -a "$prefix" "$nohelp"
+rm -f "$nohelp/lib/glyphory/Glyphory.chm"
+start nohelp "$nohelp"
+nohelp_pid=$started
+wait_for 60 window_named "$main_title" || e2e_fail "no window without a help file"
+window=$(window_named "$main_title")
+sleep 4 # the logo's three seconds
+window_geometry "$window"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 bash -c "(( \$(xdotool search --onlyvisible --pid $nohelp_pid | wc -l) > 1 ))" ||
+    e2e_fail "no message box for the missing help file"
+message=$(xdotool search --onlyvisible --pid "$nohelp_pid" | grep -vx "$window" | head -n 1)
+holds_for 2 is_viewable "$message" || e2e_fail "the help engine's box closed by itself"
+window_geometry "$message"
+screenshot "$work/message.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+cp "$work/message.png" "$shots/openbox-no-help.png"
+text=$(read_picture "$work/message.png")
+grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
+xdotool windowactivate --sync "$message" key Return
+wait_for 5 is_gone "$message" ||
+    e2e_fail "Return did not close the help engine's box"
+running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
+stop "$nohelp_pid"
+e2e_step_end
+
+e2e_step_start "a start after a crash"
+start crashed "$prefix"
+wait_for 30 window_named "$main_title" || e2e_fail "no window for the start before the crash"
+kill -KILL "$started"
+wait "$started" 2>/dev/null || true
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '$main_title'" || true
+start after-crash "$prefix"
+wait_for 30 window_named "$main_title" || e2e_fail "a start after SIGKILL did not come up"
+stop "$started"
+e2e_step_end
+
+e2e_step_start "no private folder for the guard: the program starts all the same"
+planted="$work/planted"
+mkdir -p "$planted/.local/state/glyphory"
+chmod 777 "$planted/.local/state/glyphory"
+# Another user's folder where ours would be, when there is another user to give it to.
+[[ $(id -u) -eq 0 ]] && chown nobody: "$planted/.local/state/glyphory"
+start unguarded "$prefix" -u XDG_RUNTIME_DIR -u XDG_STATE_HOME HOME="$planted"
+wait_for 30 window_named "$main_title" || e2e_fail "no window without a safe guard folder"
+grep -q 'starting without it' "$work/glyphory-unguarded.log" ||
+    e2e_fail "the start without the guard said nothing"
+stop "$started"
+e2e_step_end
+
+e2e_finish

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The installed program as a native Wayland client of sway (headless), used as a person
+# would: the error box of a start without a lexicon, no server-side title bar, the logo then
+# the list, a rack typed into the list, a second start with a launcher's activation token that
+# brings a covered window forward, help in a window of its own, a missing help file, closing.
+# Screenshots go to BUILD_DIR/e2e/wayland-*.png.
+#
+# Usage: tests/e2e/wayland-session.sh [BUILD_DIR]   (run as root, it makes a user for sway)
+SESSION=wayland
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+# shellcheck source=tests/e2e/wayland.sh
+source "$here/wayland.sh"
+
+e2e_setup "${1:-build}"
+e2e_wayland="$build_dir/bin/glyphory-e2e-wayland"
+[[ -x $e2e_wayland ]] || e2e_fail "no $e2e_wayland (the Wayland client library was missing at build)"
+wayland_start_sway
+programs=()
+E2E_CLEANUP+=('for p in "${programs[@]}"; do kill -KILL "$p" 2>/dev/null; done')
+# WAYLAND_DEBUG: the program's protocol log tells which decorations it asks for.
+start() {
+    local name=$1 from=$2
+    shift 2
+    e2e_start "$name" "$from" HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        WAYLAND_DISPLAY="$WAYLAND_DISPLAY" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$@"
+    programs+=("$started")
+}
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+main_title='^Glyphory - v'
+box_title='^Glyphory  - Brimvale Software$'
+logo="$here/../../resources/pictures/logo.jpg"
+
+edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
+help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
+close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
+step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
+picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
+list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }
+
+e2e_step_start "a start without a lexicon shows an error box that stays"
+start no-lexicon "$broken"
+box_pid=$started
+wait_for 15 view_named "$box_title" || e2e_fail "no error box for the missing lexicon"
+holds_for 3 view_named "$box_title" || e2e_fail "the error box closed by itself within 3 s"
+screenshot "$shots/wayland-error.png"
+as_user wtype -s 300 -k Return
+wait_for 5 no_view_named "$box_title" || e2e_fail "Return did not close the error box"
+stop "$box_pid"
+e2e_step_end
+
+e2e_step_start "first start: no server-side title bar, the logo, then the list"
+start first "$prefix"
+first=$started
+wait_for 60 view_named "$main_title" || e2e_fail "no window"
+view_geometry "$main_title"
+read -r _ _ _ _ _ _ border _ <<<"$(view_named "$main_title")"
+[[ $border == csd ]] || e2e_fail "sway draws a title bar over the window (border '$border')"
+grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
+    e2e_fail "the window asked for a server-side decoration: $(grep -m1 toplevel_decoration "$work/glyphory-first.log")"
+convert "$logo" -resize 250x250! "$work/logo.png"
+# How far the client area is from the logo (0 the same, 1 nothing alike).
+from_logo() {
+    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
+        +repage "$work/now.png"
+    picture_distance "$work/now.png" "$work/logo.png"
+}
+logo_shown() {
+    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
+}
+logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
+wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
+wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
+e2e_step_end
+
+e2e_step_start "a rack typed into the edit box fills the list"
+# shellcheck disable=SC2046
+click_at $(edit_box)
+# One call: separate calls of wtype can lose keys; -s 300 lets the program take wtype's
+# keyboard before the first key. The key filter drops Ctrl+A: the old text
+# goes as a user would remove it.
+# shellcheck disable=SC2046 # thirty separate arguments
+as_user wtype -s 300 -k End $(printf -- '-k BackSpace %.0s' $(seq 30)) -d 40 stainer
+sleep 0.5
+# Up to the seven-letter words, which read more surely than two letters.
+# shellcheck disable=SC2046
+click_at $(step_up_button) 5
+sleep 0.5
+# shellcheck disable=SC2046
+screenshot "$work/list.png" $(list_region)
+text=$(read_picture "$work/list.png")
+list_reads_rack stainer 7 "$text" || e2e_fail "the list does not read the rack's words: $text"
+e2e_log "the list reads: $text"
+screenshot "$shots/wayland-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+# shellcheck disable=SC2046
+click_at $(picture_button)
+sleep 0.5
+screenshot "$shots/wayland-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+# shellcheck disable=SC2046
+click_at $(picture_button)
+e2e_step_end
+
+e2e_step_start "a second start with a launcher's token brings the covered window forward"
+view_geometry "$main_title"
+screenshot "$work/uncovered.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+# What the user sees of the window is the window again.
+uncovered() {
+    screenshot "$work/now.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    awk "BEGIN { exit !($(picture_distance "$work/now.png" "$work/uncovered.png") < 0.05) }"
+}
+(cd "$work" && exec "${E2E_AS[@]}" env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" weston-terminal >"$work/cover.log" 2>&1) &
+cover=$!
+programs+=("$cover")
+cover_shown() { as_user swaymsg -t get_tree | grep -q "\"pid\": $cover,"; }
+wait_for 10 cover_shown || e2e_fail "no covering window"
+as_user swaymsg "[pid=$cover] floating enable, resize set 1280 800, move position 0 0, focus" >/dev/null
+main_unfocused() { ! view_focused "$main_title"; }
+wait_for 5 main_unfocused || e2e_fail "the covering window did not take the focus"
+uncovered && e2e_fail "the covering window does not cover the window"
+token=$(as_user "$e2e_wayland" token) || e2e_fail "sway gave no activation token"
+start second "$prefix" XDG_ACTIVATION_TOKEN="$token"
+second=$started
+wait_for 10 ended "$second" || e2e_fail "the second start did not end"
+wait "$second" || e2e_fail "the second start ended with an error"
+(($(views_named "$main_title" | wc -l) == 1)) || e2e_fail "two windows"
+wait_for 5 view_focused "$main_title" || e2e_fail "the first window did not get the focus"
+# Whether the focused window is also raised is the compositor's policy: sway 1.7 focuses an
+# activated window without raising it (its focus command raises), so this is noted, not
+# failed.
+wait_for 3 uncovered || e2e_log "note: sway focused the window without raising it (see $shots/wayland-forward.png)"
+grep -q "xdg_activation_v1@[0-9]*.activate(\"$token\"" "$work/glyphory-first.log" ||
+    e2e_fail "the first instance did not activate its window with the launcher's token"
+screenshot "$shots/wayland-forward.png"
+running "$first" || e2e_fail "the first instance ended"
+stop "$cover"
+e2e_step_end
+
+e2e_step_start "Help opens an unskinned, resizable help window on the screen"
+view_geometry "$main_title"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 view_named "Glyphory Help" || e2e_fail "no help window"
+sleep 0.5
+screenshot "$shots/wayland-help.png"
+read -r _ hx hy hw hh _ help_border _ <<<"$(view_named "Glyphory Help" || echo 0 0 0 0 0 false none)"
+[[ $help_border != csd ]] ||
+    e2e_fail "the help window draws its own frame (border '$help_border'): skinned?"
+((hx >= 0 && hy >= 0 && hx + hw <= 1280 && hy + hh <= 800)) ||
+    e2e_fail "the help window is not fully on the screen: $hx,$hy ${hw}x$hh"
+e2e_step_end
+
+e2e_step_start "closing the program closes help"
+# The help window may cover the program's window: the user brings that forward first.
+as_user swaymsg "[pid=$first title=\"$main_title\"] focus" >/dev/null
+sleep 0.5
+view_geometry "$main_title"
+# shellcheck disable=SC2046
+click_at $(close_button)
+wait_for 10 ended "$first" || e2e_fail "the program did not end"
+wait_for 5 no_view_named "Glyphory Help" || e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "a missing help file: the help engine says so in a box of its own"
+nohelp="$work/nohelp"
+cp -a "$prefix" "$nohelp"
+rm -f "$nohelp/lib/glyphory/Glyphory.chm"
+start nohelp "$nohelp"
+nohelp_pid=$started
+wait_for 60 view_named "$main_title" || e2e_fail "no window without a help file"
+sleep 4 # the logo's three seconds
+view_geometry "$main_title"
+# shellcheck disable=SC2046
+click_at $(help_button)
+others() { views_named . | grep " $nohelp_pid " | grep -v "^$(view_named "$main_title" | cut -d' ' -f1) "; }
+wait_for 10 others || e2e_fail "no message box for the missing help file"
+holds_for 2 others || e2e_fail "the help engine's box closed by itself"
+read -r _ mx my mw mh _ <<<"$(others | head -n 1)"
+screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
+cp "$work/message.png" "$shots/wayland-no-help.png"
+text=$(read_picture "$work/message.png")
+grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
+as_user wtype -s 300 -k Return
+no_others() { ! others; }
+wait_for 5 no_others || e2e_fail "Return did not close the help engine's box"
+running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
+stop "$nohelp_pid"
+e2e_step_end
+
+e2e_finish

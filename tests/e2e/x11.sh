@@ -1,0 +1,60 @@
+# shellcheck shell=bash
+# X11 helpers of the end-to-end sessions (sourced after lib.sh): a display of our own, windows
+# found by title, their frames and place on the screen, real input through XTest (xdotool).
+
+# Starts Xvfb on a free display and exports DISPLAY.
+x11_start_display() {
+    local display
+    for display in $(seq 90 130); do
+        [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] || break
+    done
+    # -noreset: a server that resets when its last client leaves refuses connections for a
+    # moment, and the program could start in that moment.
+    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    E2E_CLEANUP+=("kill $!")
+    export DISPLAY=":$display"
+    wait_for 10 xdpyinfo || e2e_fail "Xvfb did not start"
+}
+
+# The visible window whose title matches the regular expression $1 (the first if several).
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+# (xwininfo without a window waits for a click: never call it so.)
+is_viewable() { [[ -n $1 ]] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_gone() { ! is_viewable "$1"; }
+
+# The window $1's place on the screen, frame excluded: sets X, Y, WIDTH, HEIGHT.
+window_geometry() {
+    local info
+    [[ -n $1 ]] || return 1
+    info=$(xwininfo -id "$1") || return 1
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+# The frame the window manager drew around $1: "left, right, top, bottom".
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p'; }
+
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p' | xargs printf '%d\n'; }
+# The top-most managed window.
+top_window() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr ',' '\n' | tail -n 1 |
+        xargs printf '%d\n'
+}
+
+# Clicks at (x, y) of the screen.
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+
+# The whole screen, or the region X Y W H of it.
+screenshot() {
+    if (($# == 5)); then
+        import -window root -crop "$4x$5+$2+$3" +repage "$1"
+    else
+        import -window root "$1"
+    fi
+}
+
+# The frame extents and size hints of $1 as xprop shows them, for a failure's message.
+describe_window() { xprop -id "$1" _NET_FRAME_EXTENTS WM_NORMAL_HINTS _MOTIF_WM_HINTS | tr '\n\t' '  '; }
