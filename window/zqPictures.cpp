@@ -24,5 +24,7 @@ void LoadJPEGResource(QImage& bitmap, const QString& name, qreal devicePixelRati
 }
 
 void LoadJPEGResource(QImage& bitmap, const QString& name) {
-    LoadJPEGResource(bitmap, name, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1);
+    // qGuiApp casts blindly; a program without a GUI (a tool, a test) has only a core app.
+    const auto* gui = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    LoadJPEGResource(bitmap, name, gui != nullptr ? gui->devicePixelRatio() : 1);
 }
