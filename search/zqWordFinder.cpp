@@ -1,0 +1,183 @@
+#include "zqWordFinder.h"
+
+#include "zqLexicon.h"
+#include "zqTreeWalk.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The state of one walk: the letters on the current path and which of them blanks supply.
+class TWalk {
+public:
+    TWalk(const TWordQuery& query, std::vector<TFoundWord>& found) : query_(query), found_(found) {}
+
+    // Rack mode: the rack letters still free for the path, and the blanks.
+    void SetRack(const std::array<int, 256>& have, int blanks) {
+        have_ = have;
+        blanks_ = blanks;
+        top_ = 0;
+    }
+
+    // Takes back what the path held at depth and deeper.
+    void Release(int depth) {
+        for (; top_ >= depth; --top_) {
+            if (blank_[static_cast<std::size_t>(top_)])
+                ++blanks_;
+            else
+                ++have_[static_cast<unsigned char>(path_[static_cast<std::size_t>(top_)])];
+        }
+    }
+
+    // Puts letter at depth from the rack, else from a blank; false when neither has one.
+    bool Claim(char letter, int depth) {
+        int& have = have_[static_cast<unsigned char>(letter)];
+        if (have > 0) {
+            --have;
+            blank_[static_cast<std::size_t>(depth)] = false;
+        } else if (blanks_ > 0) {
+            --blanks_;
+            blank_[static_cast<std::size_t>(depth)] = true;
+        } else {
+            return false;
+        }
+        Place(letter, depth);
+        return true;
+    }
+
+    void Place(char letter, int depth) {
+        path_[static_cast<std::size_t>(depth)] = letter;
+        top_ = depth;
+    }
+
+    // Keeps the word that the path spells down to depth when the filters let it through.
+    void Offer(int depth, bool tracksBlanks) {
+        const std::string_view word(&path_[1], static_cast<std::size_t>(depth));
+        if (!query_.endsWith.empty() && !word.ends_with(query_.endsWith))
+            return;
+        if (!query_.contains.empty() && word.find(query_.contains) == std::string_view::npos)
+            return;
+        if (query_.accept && !query_.accept(word))
+            return;
+        TFoundWord& kept = found_.emplace_back(TFoundWord{std::string(word), {}});
+        if (tracksBlanks)
+            for (int d = 1; d <= depth; ++d)
+                if (blank_[static_cast<std::size_t>(d)])
+                    kept.blankAt.push_back(static_cast<std::uint8_t>(d - 1));
+    }
+
+    // A letter that startsWith fixes at depth, or the node fits.
+    bool FitsStart(char letter, int depth) const {
+        return static_cast<std::size_t>(depth) > query_.startsWith.size() ||
+               query_.startsWith[static_cast<std::size_t>(depth - 1)] == letter;
+    }
+
+private:
+    const TWordQuery& query_;
+    std::vector<TFoundWord>& found_;
+    std::array<int, 256> have_{};
+    int blanks_ = 0;
+    int top_ = 0; // the deepest depth the path holds
+    std::array<char, 257> path_{};
+    std::array<bool, 257> blank_{};
+};
+
+} // namespace
+
+int TzqWordFinder::Tiles(const TWordQuery& query) const {
+    const TCharSet& letters = lexicon_.CharSet();
+    const auto text = std::string_view(query.text).substr(0, ShortString::MaxLength);
+    const auto count = std::count_if(text.begin(), text.end(), [&](char c) {
+        return letters.test(static_cast<unsigned char>(c));
+    });
+    return static_cast<int>(count) + query.blanks;
+}
+
+std::vector<TFoundWord> TzqWordFinder::Find(const TWordQuery& query) const {
+    std::vector<TFoundWord> found;
+    TWalk walk(query, found);
+    const TLexNodes nodes = lexicon_.Nodes();
+    const ShortString& initials = lexicon_.Initials();
+    // The window's search sees at most a short text; so does this one.
+    const std::string text(std::string_view(query.text).substr(0, ShortString::MaxLength));
+    const char fixedStart = query.startsWith.empty() ? '\0' : query.startsWith.front();
+
+    if (IsPattern(query)) {
+        const int length = static_cast<int>(text.size());
+        if (length > query.maxLength || length < 1)
+            return found;
+        auto visit = [&](const TLexNode& node) {
+            const int depth = node.Depth;
+            const char want = depth <= length ? text[static_cast<std::size_t>(depth - 1)] : '\0';
+            if (depth > length || (want != query.wildcard && want != node.Letter) ||
+                !walk.FitsStart(node.Letter, depth))
+                return TWalkStep::Skip;
+            walk.Place(node.Letter, depth);
+            if (depth < length)
+                return TWalkStep::Descend;
+            if (node.WordEnd)
+                walk.Offer(depth, false);
+            return TWalkStep::Skip;
+        };
+        // As in the window's search, a fixed first letter is walked whatever it is.
+        if (text.front() != query.wildcard) {
+            WalkTree(nodes, lexicon_.InitialNode(text.front()), visit);
+            return found;
+        }
+        for (char initial : initials)
+            if (fixedStart == '\0' || initial == fixedStart)
+                WalkTree(nodes, lexicon_.InitialNode(initial), visit);
+        return found;
+    }
+
+    std::array<int, 256> have{};
+    const TCharSet& letterSet = lexicon_.CharSet();
+    for (char c : text)
+        if (letterSet.test(static_cast<unsigned char>(c)))
+            ++have[static_cast<unsigned char>(c)];
+    const int tiles = Tiles(query);
+    const int deepest = std::min(query.maxLength, tiles);
+    const int shortest = std::max(query.minLength, query.exact ? tiles : 0);
+    const bool tracksBlanks = query.blanks > 0;
+    auto visit = [&](const TLexNode& node) {
+        const int depth = node.Depth;
+        walk.Release(depth);
+        if (depth > deepest || !walk.FitsStart(node.Letter, depth) ||
+            !walk.Claim(node.Letter, depth))
+            return TWalkStep::Skip;
+        if (node.WordEnd && depth >= shortest)
+            walk.Offer(depth, tracksBlanks);
+        return depth < deepest ? TWalkStep::Descend : TWalkStep::Skip;
+    };
+    // The rack's letters in ascending order, as the window walks them; with blanks, every
+    // first letter of the lexicon can start a word.
+    for (char initial : initials) {
+        const bool reachable = query.blanks > 0 || have[static_cast<unsigned char>(initial)] > 0;
+        if (!reachable || (fixedStart != '\0' && initial != fixedStart))
+            continue;
+        walk.SetRack(have, query.blanks);
+        WalkTree(nodes, lexicon_.InitialNode(initial), visit);
+    }
+    return found;
+}
+
+bool TzqWordFinder::IsWord(std::string_view word) const {
+    if (word.empty() || word.size() > ShortString::MaxLength)
+        return false;
+    const auto first = static_cast<unsigned char>(word.front());
+    if (first < 1 || first > 127 || lexicon_.InitialNode(static_cast<char>(first)) == 0)
+        return false;
+    const int length = static_cast<int>(word.size());
+    bool found = false;
+    WalkTree(lexicon_.Nodes(), lexicon_.InitialNode(word.front()), [&](const TLexNode& node) {
+        const int depth = node.Depth;
+        if (depth > length || word[static_cast<std::size_t>(depth - 1)] != node.Letter)
+            return TWalkStep::Skip;
+        if (depth < length)
+            return TWalkStep::Descend;
+        found = found || node.WordEnd;
+        return TWalkStep::Skip;
+    });
+    return found;
+}
