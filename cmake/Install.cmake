@@ -41,3 +41,6 @@ if(GLYPHORY_WINDOW)
           RENAME ${GLYPHORY_APP_ID}.png)
 endif()
 install(FILES dist/glyphory-find.1 dist/glyphory-lexc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Bash completion for the commands, where bash-completion looks for it on demand.
+install(FILES dist/completions/glyphory-find dist/completions/glyphory-lexc
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -312,6 +313,64 @@ TEST_F(FindTest, HelpAndVersion) {
     const ToolRun version = RunTool(GLYPHORY_FIND_PATH, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "glyphory-find " GLYPHORY_VERSION "\n");
+}
+
+} // namespace
+
+namespace {
+
+// The manual page's roff escapes that its examples use, undone.
+std::string Unescaped(std::string line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == 'e')) {
+            out.push_back(line[i + 1] == '-' ? '-' : '\\');
+            ++i;
+        } else {
+            out.push_back(line[i]);
+        }
+    }
+    return out;
+}
+
+struct Example {
+    std::string command;
+    std::string out;
+};
+
+// Each "$ command" line of the EXAMPLES section and the lines that follow it up to the next
+// command or the end of the block.
+std::vector<Example> ManualExamples(const std::string& page) {
+    std::vector<Example> examples;
+    std::istringstream lines(page.substr(page.find(".SH EXAMPLES")));
+    bool inBlock = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == ".nf" || line == ".fi") {
+            inBlock = line == ".nf";
+        } else if (inBlock && line.rfind("$ ", 0) == 0) {
+            examples.push_back({Unescaped(line.substr(2)), ""});
+        } else if (inBlock && !examples.empty()) {
+            examples.back().out += Unescaped(line) + "\n";
+        }
+    }
+    return examples;
+}
+
+TEST(FindManual, TheExamplesPrintWhatThePageShows) {
+    const std::string program = GLYPHORY_FIND_PATH;
+    const std::string bin = program.substr(0, program.rfind('/'));
+    if (TempDir::Read(bin + "/OSPD.lex").empty())
+        GTEST_SKIP() << "no default lexicon beside " << program;
+    const std::vector<Example> examples = ManualExamples(TempDir::Read(GLYPHORY_FIND_MANUAL));
+    ASSERT_GE(examples.size(), 7u);
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.command);
+        const ToolRun run =
+            RunTool("/bin/sh", {"-c", "PATH=\"" + bin + ":$PATH\"; " + example.command});
+        EXPECT_EQ(run.out, example.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, example.command.find("--check") != std::string::npos ? 3 : 0);
+    }
 }
 
 } // namespace
