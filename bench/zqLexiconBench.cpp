@@ -3,6 +3,7 @@
 #include "runtime/MemoryBlock.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
+#include "zqWordFinder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,5 +107,23 @@ BENCHMARK_CAPTURE(Solve, rack25, "aaeeeiioonnrrttsslldcupgh")->Unit(benchmark::k
 BENCHMARK_CAPTURE(Solve, pattern_glyphory, "g?y?h?ry")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, pattern_7wild, "???????")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, pattern_s6wild, "s??????")->Unit(benchmark::kMicrosecond);
+
+// The command-line search over the same tree, with nothing but the text.
+void Find(benchmark::State& state, const char* text) {
+    TzqLexiconAnagram& search = Search();
+    const TzqWordFinder finder(*search.Lexicon());
+    TWordQuery query;
+    query.text = text;
+    TFoundWords words;
+    for (auto _ : state) {
+        finder.Find(query, words);
+        benchmark::DoNotOptimize(words.Count());
+    }
+    state.counters["words"] = static_cast<double>(words.Count());
+}
+
+BENCHMARK_CAPTURE(Find, rack7, "retains")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Find, rack25, "aaeeeiioonnrrttsslldcupgh")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Find, pattern_7wild, "???????")->Unit(benchmark::kMicrosecond);
 
 } // namespace

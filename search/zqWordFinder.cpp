@@ -11,7 +11,7 @@ namespace {
 // The state of one walk: the letters on the current path and which of them blanks supply.
 class TWalk {
 public:
-    TWalk(const TWordQuery& query, std::vector<TFoundWord>& found) : query_(query), found_(found) {}
+    TWalk(const TWordQuery& query, TFoundWords& found) : query_(query), found_(found) {}
 
     // Rack mode: the rack letters still free for the path, and the blanks.
     void SetRack(const std::array<int, 256>& have, int blanks) {
@@ -60,11 +60,7 @@ public:
             return;
         if (query_.accept && !query_.accept(word))
             return;
-        TFoundWord& kept = found_.emplace_back(TFoundWord{std::string(word), {}});
-        if (tracksBlanks)
-            for (int d = 1; d <= depth; ++d)
-                if (blank_[static_cast<std::size_t>(d)])
-                    kept.blankAt.push_back(static_cast<std::uint8_t>(d - 1));
+        found_.Add(word, tracksBlanks ? &blank_[1] : nullptr);
     }
 
     // A letter that startsWith fixes at depth, or the node fits.
@@ -75,7 +71,7 @@ public:
 
 private:
     const TWordQuery& query_;
-    std::vector<TFoundWord>& found_;
+    TFoundWords& found_;
     std::array<int, 256> have_{};
     int blanks_ = 0;
     int top_ = 0; // the deepest depth the path holds
@@ -94,8 +90,17 @@ int TzqWordFinder::Tiles(const TWordQuery& query) const {
     return static_cast<int>(count) + query.blanks;
 }
 
-std::vector<TFoundWord> TzqWordFinder::Find(const TWordQuery& query) const {
-    std::vector<TFoundWord> found;
+void TFoundWords::Add(std::string_view word, const bool* blankFlags) {
+    items_.push_back(TFoundWord{static_cast<std::uint32_t>(chars_.size()),
+                                static_cast<std::uint8_t>(word.size()), blankFlags != nullptr});
+    chars_.append(word);
+    if (blankFlags != nullptr)
+        for (std::size_t i = 0; i < word.size(); ++i)
+            chars_.push_back(blankFlags[i] ? '\1' : '\0');
+}
+
+void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
+    found.Clear();
     TWalk walk(query, found);
     const TLexNodes nodes = lexicon_.Nodes();
     const ShortString& initials = lexicon_.Initials();
@@ -106,7 +111,7 @@ std::vector<TFoundWord> TzqWordFinder::Find(const TWordQuery& query) const {
     if (IsPattern(query)) {
         const int length = static_cast<int>(text.size());
         if (length > query.maxLength || length < 1)
-            return found;
+            return;
         auto visit = [&](const TLexNode& node) {
             const int depth = node.Depth;
             const char want = depth <= length ? text[static_cast<std::size_t>(depth - 1)] : '\0';
@@ -123,12 +128,12 @@ std::vector<TFoundWord> TzqWordFinder::Find(const TWordQuery& query) const {
         // As in the window's search, a fixed first letter is walked whatever it is.
         if (text.front() != query.wildcard) {
             WalkTree(nodes, lexicon_.InitialNode(text.front()), visit);
-            return found;
+            return;
         }
         for (char initial : initials)
             if (fixedStart == '\0' || initial == fixedStart)
                 WalkTree(nodes, lexicon_.InitialNode(initial), visit);
-        return found;
+        return;
     }
 
     std::array<int, 256> have{};
@@ -159,7 +164,6 @@ std::vector<TFoundWord> TzqWordFinder::Find(const TWordQuery& query) const {
         walk.SetRack(have, query.blanks);
         WalkTree(nodes, lexicon_.InitialNode(initial), visit);
     }
-    return found;
 }
 
 bool TzqWordFinder::IsWord(std::string_view word) const {

@@ -28,10 +28,42 @@ struct TWordQuery {
     std::function<bool(std::string_view)> accept;
 };
 
-// A word found, with the positions (0-based, ascending) of the letters that blanks supply.
+// One word of a TFoundWords, read through it.
 struct TFoundWord {
-    std::string word;
-    std::vector<std::uint8_t> blankAt;
+    std::uint32_t at;    // where its letters begin in the list's buffer
+    std::uint8_t length; // 1 to 255
+    bool blanks;         // its blank flags follow its letters
+};
+
+// The words a query found, their letters back to back in one buffer that a list reused for
+// query after query keeps: a batch of queries allocates next to nothing after the first.
+class TFoundWords {
+public:
+    std::vector<TFoundWord>& Items() noexcept { return items_; }
+    const std::vector<TFoundWord>& Items() const noexcept { return items_; }
+    std::size_t Count() const noexcept { return items_.size(); }
+
+    std::string_view Word(const TFoundWord& found) const noexcept {
+        return {chars_.data() + found.at, found.length};
+    }
+    // One byte per letter of the word: 1 where a blank supplies the letter, else 0. Empty
+    // when the query had no blanks.
+    std::string_view BlankFlags(const TFoundWord& found) const noexcept {
+        return found.blanks
+                   ? std::string_view(chars_.data() + found.at + found.length, found.length)
+                   : std::string_view();
+    }
+
+    void Clear() noexcept {
+        chars_.clear();
+        items_.clear();
+    }
+    // Adds word; blankFlags, when given, holds one flag per letter.
+    void Add(std::string_view word, const bool* blankFlags);
+
+private:
+    std::string chars_;
+    std::vector<TFoundWord> items_;
 };
 
 // Answers queries against a loaded lexicon, which it reads and does not own.
@@ -52,7 +84,8 @@ class TzqWordFinder {
 public:
     explicit TzqWordFinder(const TzqLexicon& lexicon) noexcept : lexicon_(lexicon) {}
 
-    std::vector<TFoundWord> Find(const TWordQuery& query) const;
+    // Replaces found by the words of query.
+    void Find(const TWordQuery& query, TFoundWords& found) const;
 
     // True when word is a word of the lexicon.
     bool IsWord(std::string_view word) const;

@@ -66,9 +66,11 @@ protected:
     }
 
     Words Find(const TWordQuery& query) {
+        TFoundWords found;
+        finder.Find(query, found);
         Words words;
-        for (const TFoundWord& found : finder.Find(query))
-            words.push_back(found.word);
+        for (const TFoundWord& item : found.Items())
+            words.emplace_back(found.Word(item));
         return words;
     }
 
@@ -162,12 +164,15 @@ TEST_F(WordFinderTest, BlanksTakeTheLastOccurrencesOfALetter) {
     Load({"rotor", "root", "tort"});
     TWordQuery query = Query("orot");
     query.blanks = 2;
-    std::vector<std::vector<std::uint8_t>> blanks;
-    for (const TFoundWord& found : finder.Find(query))
-        blanks.push_back(found.blankAt);
+    TFoundWords found;
+    finder.Find(query, found);
+    std::vector<std::string> blanks;
+    for (const TFoundWord& item : found.Items())
+        blanks.emplace_back(found.BlankFlags(item));
     // root: the rack has all four letters; rotor: the rack has one r, so the second r is the
     // blank; tort: the rack has one t, so the second t is.
-    EXPECT_EQ(blanks, (std::vector<std::vector<std::uint8_t>>{{}, {4}, {3}}));
+    using namespace std::string_literals;
+    EXPECT_EQ(blanks, (std::vector<std::string>{"\0\0\0\0"s, "\0\0\0\0\1"s, "\0\0\0\1"s}));
 }
 
 TEST_F(WordFinderTest, WithoutExtrasItFindsWhatTheWindowFindsAndFailsAlike) {
@@ -201,7 +206,8 @@ TEST_F(WordFinderTest, WithoutExtrasItFindsWhatTheWindowFindsAndFailsAlike) {
                 windowFailed = true;
             }
             if (windowFailed) {
-                EXPECT_THROW(finder.Find(query), ELexArrayIndexBounds) << text;
+                TFoundWords found;
+                EXPECT_THROW(finder.Find(query, found), ELexArrayIndexBounds) << text;
                 continue;
             }
             ASSERT_EQ(Find(query), search->Words().ToVector()) << text;

@@ -9,104 +9,102 @@ namespace {
 constexpr std::array<int, 26> LetterValues = {1, 3, 3, 2,  1, 4, 2, 4, 1, 8, 5, 1, 3,
                                               1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
 
-// The window's order of rack words: by length, then alphabetically.
-bool ShorterOrBefore(const TFoundWord& a, const TFoundWord& b) {
-    return a.word.size() != b.word.size() ? a.word.size() < b.word.size() : a.word < b.word;
-}
-
-bool Alphabetical(const TFoundWord& a, const TFoundWord& b) {
-    return a.word < b.word;
-}
-
 std::string Number(int value) {
     return std::to_string(value);
 }
 
 } // namespace
 
-int TileScore(const TFoundWord& found) {
+int TileScore(const TFoundWords& words, const TFoundWord& found) {
+    const std::string_view word = words.Word(found);
+    const std::string_view blanks = words.BlankFlags(found);
     int score = 0;
-    for (char c : found.word)
-        if (c >= 'a' && c <= 'z')
-            score += LetterValues[static_cast<std::size_t>(c - 'a')];
-    for (std::uint8_t at : found.blankAt) {
-        const char c = found.word[at];
-        if (c >= 'a' && c <= 'z')
-            score -= LetterValues[static_cast<std::size_t>(c - 'a')];
-    }
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (word[i] >= 'a' && word[i] <= 'z' && (blanks.empty() || blanks[i] == 0))
+            score += LetterValues[static_cast<std::size_t>(word[i] - 'a')];
     return score;
 }
 
-std::string MarkedWord(const TFoundWord& found) {
-    std::string word = found.word;
-    for (std::uint8_t at : found.blankAt)
-        if (word[at] >= 'a' && word[at] <= 'z')
-            word[at] = static_cast<char>(word[at] - 'a' + 'A');
+std::string MarkedWord(const TFoundWords& words, const TFoundWord& found) {
+    std::string word(words.Word(found));
+    const std::string_view blanks = words.BlankFlags(found);
+    for (std::size_t i = 0; i < blanks.size(); ++i)
+        if (blanks[i] != 0 && word[i] >= 'a' && word[i] <= 'z')
+            word[i] = static_cast<char>(word[i] - 'a' + 'A');
     return word;
 }
 
-void OrderWords(std::vector<TFoundWord>& words, const FindOptions& options, bool pattern) {
+void OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
     if (options.treeOrder)
         return;
-    auto byDefault = pattern ? Alphabetical : ShorterOrBefore;
+    auto alphabetical = [&](const TFoundWord& a, const TFoundWord& b) {
+        return words.Word(a) < words.Word(b);
+    };
+    // The window's order: rack words by length and then alphabetically, patterns alphabetically.
+    auto byDefault = [&](const TFoundWord& a, const TFoundWord& b) {
+        return !pattern && a.length != b.length ? a.length < b.length : alphabetical(a, b);
+    };
+    std::vector<TFoundWord>& items = words.Items();
     if (options.sort == TSortOrder::Alpha) {
-        std::sort(words.begin(), words.end(), Alphabetical);
+        std::sort(items.begin(), items.end(), alphabetical);
     } else if (options.sort == TSortOrder::Score) {
         // Scores once per word rather than once per comparison.
         std::vector<std::pair<int, TFoundWord>> scored;
-        scored.reserve(words.size());
-        for (TFoundWord& word : words)
-            scored.emplace_back(TileScore(word), std::move(word));
+        scored.reserve(items.size());
+        for (const TFoundWord& found : items)
+            scored.emplace_back(TileScore(words, found), found);
         std::sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : byDefault(a.second, b.second);
         });
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = std::move(scored[i].second);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i] = scored[i].second;
     } else {
-        std::sort(words.begin(), words.end(), byDefault);
+        std::sort(items.begin(), items.end(), byDefault);
     }
 }
 
-std::string PlainLines(const std::vector<TFoundWord>& words, const FindOptions& options,
-                       bool pattern) {
+std::string PlainLines(const TFoundWords& words, const FindOptions& options, bool pattern) {
     if (options.count)
-        return Number(static_cast<int>(words.size())) + "\n";
+        return Number(static_cast<int>(words.Count())) + "\n";
     const bool withLengths = options.lengths && !pattern && !options.treeOrder;
     std::string out;
-    std::size_t size = 0;
-    for (const TFoundWord& found : words)
-        size += found.word.size() + 8;
-    out.reserve(size);
-    for (const TFoundWord& found : words) {
+    out.reserve(words.Count() * 16);
+    for (const TFoundWord& found : words.Items()) {
         if (withLengths) {
             char length[8];
-            std::snprintf(length, sizeof length, "%2d\t", static_cast<int>(found.word.size()));
+            std::snprintf(length, sizeof length, "%2d\t", static_cast<int>(found.length));
             out.append(length);
         }
-        out.append(options.markBlanks ? MarkedWord(found) : found.word);
+        if (options.markBlanks)
+            out.append(MarkedWord(words, found));
+        else
+            out.append(words.Word(found));
         if (options.score)
-            out.append("\t").append(Number(TileScore(found)));
+            out.append("\t").append(Number(TileScore(words, found)));
         out.push_back('\n');
     }
     return out;
 }
 
-std::string JsonLine(std::string_view query, const std::vector<TFoundWord>& words,
-                     const FindOptions& options, bool pattern) {
+std::string JsonLine(std::string_view query, const TFoundWords& words, const FindOptions& options,
+                     bool pattern) {
     std::string out = "{\"query\":" + JsonString(query) + ",\"mode\":\"" +
                       (pattern ? "pattern" : "rack") +
-                      "\",\"count\":" + Number(static_cast<int>(words.size()));
+                      "\",\"count\":" + Number(static_cast<int>(words.Count()));
     if (!options.count) {
         out.append(",\"words\":[");
-        for (const TFoundWord& found : words) {
-            if (&found != &words.front())
+        bool first = true;
+        for (const TFoundWord& found : words.Items()) {
+            if (!first)
                 out.push_back(',');
+            first = false;
             out.append("{\"word\":")
-                .append(JsonString(options.markBlanks ? MarkedWord(found) : found.word))
+                .append(JsonString(options.markBlanks ? MarkedWord(words, found)
+                                                      : std::string(words.Word(found))))
                 .append(",\"length\":")
-                .append(Number(static_cast<int>(found.word.size())));
+                .append(Number(found.length));
             if (options.score)
-                out.append(",\"score\":").append(Number(TileScore(found)));
+                out.append(",\"score\":").append(Number(TileScore(words, found)));
             out.push_back('}');
         }
         out.push_back(']');

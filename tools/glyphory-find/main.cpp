@@ -113,14 +113,14 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     for (const std::string& text : options.texts)
         several = several || text == "-";
     bool first = true;
+    TFoundWords words; // one list for every query: its memory serves them all
     return ForEachText(options.texts, [&](const std::string& text) {
         const TWordQuery query = MakeQuery(options, text, regex);
         const bool pattern = TzqWordFinder::IsPattern(query);
         if (auto error = QueryUsageError(options, pattern, finder.Tiles(query)))
             return UsageError("'" + text + "': " + *error);
-        std::vector<TFoundWord> words;
         try {
-            words = finder.Find(query);
+            finder.Find(query, words);
         } catch (const Exception& error) {
             return Fail("'" + text + "': " + error.Message());
         }
