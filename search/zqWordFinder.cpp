@@ -9,46 +9,56 @@
 namespace {
 
 // The state of one walk: the letters on the current path and which of them blanks supply.
+//
+// In a well-formed tree each node lies one deeper than its parent, but a damaged file may
+// jump depths; the claims are kept as a stack of the depths that hold them, so that a
+// release frees exactly the claims at that depth and deeper, as the window's rack does.
 class TWalk {
 public:
     TWalk(const TWordQuery& query, TFoundWords& found) : query_(query), found_(found) {}
 
-    // Rack mode: the rack letters still free for the path, and the blanks.
-    void SetRack(const std::array<int, 256>& have, int blanks) {
+    // Starts the walk of one first letter; for a rack, with the rack letters free for the
+    // path and the blanks. The path starts empty, as the window's does.
+    void Begin(const std::array<int, 256>& have, int blanks) {
         have_ = have;
         blanks_ = blanks;
-        top_ = 0;
+        claims_ = 0;
+        path_.fill(0);
+        blank_.fill(false);
     }
 
-    // Takes back what the path held at depth and deeper.
+    // Takes back what the path holds at depth and deeper.
     void Release(int depth) {
-        for (; top_ >= depth; --top_) {
-            if (blank_[static_cast<std::size_t>(top_)])
+        while (claims_ > 0 && claim_[claims_ - 1].depth >= depth) {
+            const Claimed& held = claim_[--claims_];
+            if (held.blank)
                 ++blanks_;
             else
-                ++have_[static_cast<unsigned char>(path_[static_cast<std::size_t>(top_)])];
+                ++have_[static_cast<unsigned char>(held.letter)];
         }
     }
 
     // Puts letter at depth from the rack, else from a blank; false when neither has one.
     bool Claim(char letter, int depth) {
         int& have = have_[static_cast<unsigned char>(letter)];
-        if (have > 0) {
+        bool blank = false;
+        if (have > 0)
             --have;
-            blank_[static_cast<std::size_t>(depth)] = false;
-        } else if (blanks_ > 0) {
+        else if (blanks_ > 0 && (blank = true))
             --blanks_;
-            blank_[static_cast<std::size_t>(depth)] = true;
-        } else {
+        else
             return false;
-        }
+        claim_[claims_++] = Claimed{depth, letter, blank};
         Place(letter, depth);
+        blank_[static_cast<std::size_t>(depth)] = blank;
         return true;
     }
 
+    // Puts letter on the path at depth, 1 to 255; the path has no place 0.
     void Place(char letter, int depth) {
+        if (depth < 1)
+            throw ERangeError();
         path_[static_cast<std::size_t>(depth)] = letter;
-        top_ = depth;
     }
 
     // Keeps the word that the path spells down to depth when the filters let it through.
@@ -63,18 +73,25 @@ public:
         found_.Add(word, tracksBlanks ? &blank_[1] : nullptr);
     }
 
-    // A letter that startsWith fixes at depth, or the node fits.
+    // A letter that startsWith fixes at depth (1 or more), or the node fits.
     bool FitsStart(char letter, int depth) const {
-        return static_cast<std::size_t>(depth) > query_.startsWith.size() ||
-               query_.startsWith[static_cast<std::size_t>(depth - 1)] == letter;
+        const auto at = static_cast<std::size_t>(depth - 1);
+        return depth < 1 || at >= query_.startsWith.size() || query_.startsWith[at] == letter;
     }
 
 private:
+    struct Claimed {
+        int depth;
+        char letter;
+        bool blank;
+    };
+
     const TWordQuery& query_;
     TFoundWords& found_;
     std::array<int, 256> have_{};
     int blanks_ = 0;
-    int top_ = 0; // the deepest depth the path holds
+    std::array<Claimed, 257> claim_{};
+    std::size_t claims_ = 0;
     std::array<char, 257> path_{};
     std::array<bool, 257> blank_{};
 };
@@ -114,6 +131,8 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
             return;
         auto visit = [&](const TLexNode& node) {
             const int depth = node.Depth;
+            if (depth < 1)
+                throw ERangeError(); // the pattern has no place 0; only a damaged tree has
             const char want = depth <= length ? text[static_cast<std::size_t>(depth - 1)] : '\0';
             if (depth > length || (want != query.wildcard && want != node.Letter) ||
                 !walk.FitsStart(node.Letter, depth))
@@ -126,13 +145,18 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
             return TWalkStep::Skip;
         };
         // As in the window's search, a fixed first letter is walked whatever it is.
+        const std::array<int, 256> none{};
         if (text.front() != query.wildcard) {
+            walk.Begin(none, 0);
             WalkTree(nodes, lexicon_.InitialNode(text.front()), visit);
             return;
         }
-        for (char initial : initials)
-            if (fixedStart == '\0' || initial == fixedStart)
+        for (char initial : initials) {
+            if (fixedStart == '\0' || initial == fixedStart) {
+                walk.Begin(none, 0);
                 WalkTree(nodes, lexicon_.InitialNode(initial), visit);
+            }
+        }
         return;
     }
 
@@ -142,7 +166,9 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
         if (letterSet.test(static_cast<unsigned char>(c)))
             ++have[static_cast<unsigned char>(c)];
     const int tiles = Tiles(query);
-    const int deepest = std::min(query.maxLength, tiles);
+    // No word is longer than the tiles, but the walk leaves that to the claims: a damaged
+    // tree may jump depths, and the window's search claims what it finds there.
+    const int deepest = query.maxLength;
     const int shortest = std::max(query.minLength, query.exact ? tiles : 0);
     const bool tracksBlanks = query.blanks > 0;
     auto visit = [&](const TLexNode& node) {
@@ -155,13 +181,18 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
             walk.Offer(depth, tracksBlanks);
         return depth < deepest ? TWalkStep::Descend : TWalkStep::Skip;
     };
-    // The rack's letters in ascending order, as the window walks them; with blanks, every
-    // first letter of the lexicon can start a word.
-    for (char initial : initials) {
-        const bool reachable = query.blanks > 0 || have[static_cast<unsigned char>(initial)] > 0;
-        if (!reachable || (fixedStart != '\0' && initial != fixedStart))
+    // The rack's letters in ascending order, each once, as the window walks them; with
+    // blanks, every first letter of the lexicon can start a word.
+    std::array<bool, 128> isInitial{};
+    for (char initial : initials)
+        isInitial[static_cast<unsigned char>(initial) & 127] = true;
+    for (int code = 1; code < 128; ++code) {
+        const auto initial = static_cast<char>(code);
+        const bool reachable = query.blanks > 0 || have[static_cast<std::size_t>(code)] > 0;
+        if (!isInitial[static_cast<std::size_t>(code)] || !reachable ||
+            (fixedStart != '\0' && initial != fixedStart))
             continue;
-        walk.SetRack(have, query.blanks);
+        walk.Begin(have, query.blanks);
         WalkTree(nodes, lexicon_.InitialNode(initial), visit);
     }
 }
@@ -176,7 +207,8 @@ bool TzqWordFinder::IsWord(std::string_view word) const {
     bool found = false;
     WalkTree(lexicon_.Nodes(), lexicon_.InitialNode(word.front()), [&](const TLexNode& node) {
         const int depth = node.Depth;
-        if (depth > length || word[static_cast<std::size_t>(depth - 1)] != node.Letter)
+        // A node of depth 0 (only in a damaged tree) holds no letter of any word.
+        if (depth < 1 || depth > length || word[static_cast<std::size_t>(depth - 1)] != node.Letter)
             return TWalkStep::Skip;
         if (depth < length)
             return TWalkStep::Descend;
