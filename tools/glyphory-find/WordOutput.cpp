@@ -9,6 +9,19 @@ namespace {
 constexpr std::array<int, 26> LetterValues = {1, 3, 3, 2,  1, 4, 2, 4, 1, 8, 5, 1, 3,
                                               1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
 
+// Orders the words by length, keeping the order of the words of one length: a counting sort.
+void GroupByLength(std::vector<TFoundWord>& items) {
+    std::array<std::size_t, 257> start{};
+    for (const TFoundWord& found : items)
+        ++start[found.length + 1u];
+    for (std::size_t length = 1; length < start.size(); ++length)
+        start[length] += start[length - 1];
+    std::vector<TFoundWord> grouped(items.size());
+    for (const TFoundWord& found : items)
+        grouped[start[found.length]++] = found;
+    items.swap(grouped);
+}
+
 std::string Number(int value) {
     return std::to_string(value);
 }
@@ -59,7 +72,13 @@ void OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
         for (std::size_t i = 0; i < items.size(); ++i)
             items[i] = scored[i].second;
     } else {
-        std::sort(items.begin(), items.end(), byDefault);
+        // The walk finds the words of one length in alphabetical order (first letters and
+        // siblings ascend in a lexicon file), so grouping them by length, keeping their order,
+        // is all the sorting a well-formed lexicon needs; anything else gets a full sort.
+        if (!pattern)
+            GroupByLength(items);
+        if (!std::is_sorted(items.begin(), items.end(), byDefault))
+            std::sort(items.begin(), items.end(), byDefault);
     }
 }
 
