@@ -1,11 +1,18 @@
 // Loading the default lexicon and answering racks and patterns on it.
 #include "runtime/AppPath.h"
+#include "runtime/MemoryBlock.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
+#include "zqWordFinder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +30,53 @@ void LoadLexicon(benchmark::State& state) {
     state.counters["nodes"] = lexicon.NodeCount();
 }
 BENCHMARK(LoadLexicon)->Unit(benchmark::kMillisecond);
+
+// What a load cannot beat: the file read in one go and one node written per letter into
+// fresh memory, with no links or checks. Fresh memory as a plain allocation gets it (4 KB
+// pages), and as the loader's own MemoryBlock gets it (huge pages where granted).
+void ReadFileAndWriteNodes(benchmark::State& state) {
+    const bool memoryBlock = state.range(0) != 0;
+    const std::string path = LexiconPath();
+    std::size_t nodeCount = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        ::fstat(fd, &info);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        const ssize_t got = ::read(fd, bytes.get(), size);
+        ::close(fd);
+        if (got != static_cast<ssize_t>(size))
+            state.SkipWithError("short read");
+        MemoryBlock block;
+        void* memory = nullptr;
+        if (memoryBlock) {
+            block = MemoryBlock(size * sizeof(TLexNode));
+            memory = block.Data();
+        } else {
+            memory = ::mmap(nullptr, size * sizeof(TLexNode), PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
+        auto* nodes = static_cast<TLexNode*>(memory);
+        std::size_t count = 0;
+        std::uint8_t depth = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint8_t byte = bytes[i];
+            depth = byte & 0x80 ? bytes[++i] : static_cast<std::uint8_t>(depth + 1);
+            nodes[count++] = TLexNode{0, static_cast<char>(byte & 0x7F), depth, false};
+        }
+        benchmark::DoNotOptimize(nodes[count / 2]);
+        if (!memoryBlock)
+            ::munmap(memory, size * sizeof(TLexNode));
+        nodeCount = count;
+    }
+    state.counters["nodes"] = static_cast<double>(nodeCount);
+}
+BENCHMARK(ReadFileAndWriteNodes)
+    ->ArgName("memoryblock")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One loaded lexicon for every search benchmark, as in the program.
 TzqLexiconAnagram& Search() {
@@ -53,5 +107,23 @@ BENCHMARK_CAPTURE(Solve, rack25, "aaeeeiioonnrrttsslldcupgh")->Unit(benchmark::k
 BENCHMARK_CAPTURE(Solve, pattern_glyphory, "g?y?h?ry")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, pattern_7wild, "???????")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, pattern_s6wild, "s??????")->Unit(benchmark::kMicrosecond);
+
+// The command-line search over the same tree, with nothing but the text.
+void Find(benchmark::State& state, const char* text) {
+    TzqLexiconAnagram& search = Search();
+    const TzqWordFinder finder(*search.Lexicon());
+    TWordQuery query;
+    query.text = text;
+    TFoundWords words;
+    for (auto _ : state) {
+        finder.Find(query, words);
+        benchmark::DoNotOptimize(words.Count());
+    }
+    state.counters["words"] = static_cast<double>(words.Count());
+}
+
+BENCHMARK_CAPTURE(Find, rack7, "retains")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Find, rack25, "aaeeeiioonnrrttsslldcupgh")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Find, pattern_7wild, "???????")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -50,3 +50,6 @@ if(GLYPHORY_WINDOW)
   install(FILES dist/glyphory.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES dist/glyphory-find.1 dist/glyphory-lexc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Bash completion for the commands, where bash-completion looks for it on demand.
+install(FILES dist/completions/glyphory-find dist/completions/glyphory-lexc
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

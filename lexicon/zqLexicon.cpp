@@ -92,17 +92,27 @@ void TzqLexicon::LoadLexicon() {
 
 void TzqLexicon::ReadBody(TextFile& file) {
     // Every node takes one or two bytes, so twice the slots and one more byte tell whether
-    // the body fits: anything past that is a letter that has no slot.
-    const std::string body = file.ReadBytes(2 * static_cast<std::uint64_t>(slots_) + 2);
-    const auto* byte = reinterpret_cast<const std::uint8_t*>(body.data());
-    const auto* const end = byte + body.size();
+    // the body fits: anything past that is a letter that has no slot. The file's size bounds
+    // it too; one byte more than the size lets a file that grew meanwhile show it no less.
+    const auto bodyBytes = static_cast<std::size_t>(std::min<std::uint64_t>(
+        2 * static_cast<std::uint64_t>(slots_) + 2, file.RemainingBytes() + 1));
+    // The body in one read into memory mapped in one go, not page by page as it fills, with
+    // two bytes to spare after it (see below).
+    const MemoryBlock body(bodyBytes + 2);
+    auto* const first = static_cast<std::uint8_t*>(body.Data());
+    const std::uint8_t* byte = first;
+    std::uint8_t* const end = first + file.ReadBytesInto(first, bodyBytes);
+    // A file that ends right after a marked letter yields the end mark's code as its depth;
+    // the node after the last one is no marked letter.
+    end[0] = TextFile::EndMark;
+    end[1] = 0;
 
     // The loop works on locals: the node stores would otherwise make the compiler reload
     // every member on each byte.
     TLexNode* const nodes = nodes_;
     const std::int32_t slots = slots_;
     std::int32_t count = 0;
-    std::int32_t depth = 0;
+    int depth = 0;
     // The Next links come in the same pass. The nodes still waiting for theirs have strictly
     // rising depths, so a node ends the wait of those at its depth or deeper, and no more
     // than one node per depth (0 to 255) ever waits. Plain letters are children of the node
@@ -110,29 +120,27 @@ void TzqLexicon::ReadBody(TextFile& file) {
     std::array<std::int32_t, 256> waiting;
     std::array<std::uint8_t, 256> waitingDepth;
     std::size_t waitingCount = 0;
-    while (byte != end) {
+    // A third of the letters are marked, in no pattern a predictor learns: the mark picks
+    // values below rather than branches.
+    while (byte < end) {
         if (count == slots)
             throw ERangeError(); // more letters than the header's capacity
-        const std::uint8_t code = *byte++;
+        const std::uint8_t code = byte[0];
+        const bool marked = (code & MarkBit) != 0;
         const auto letter = static_cast<char>(code & ~MarkBit);
-        if (code & MarkBit) {
-            // A file that ends right after a marked letter yields the end mark's code as
-            // the depth; that node is then simply the last one.
-            depth = byte != end ? *byte++ : TextFile::EndMark;
-            if (depth == 1 && letter != SentinelLetter) {
-                initials_.Append(letter);
-                initialIndex_[static_cast<unsigned char>(letter)] = count + 1;
-            }
-            // Every marked letter, the sentinel's too, begins a new word: the one before ends.
-            if (count > 0)
-                nodes[count - 1].WordEnd = true;
-            while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
-                nodes[waiting[--waitingCount] - 1].Next = count + 1;
-        } else {
-            ++depth;
-        }
+        depth = marked ? byte[1] : depth + 1;
+        byte += marked ? 2 : 1;
         const std::uint8_t nodeDepth = CheckedByte(depth);
-        nodes[count++] = TLexNode{0, letter, nodeDepth, false};
+        if (depth == 1 && marked && letter != SentinelLetter) {
+            initials_.Append(letter);
+            initialIndex_[static_cast<unsigned char>(letter)] = count + 1;
+        }
+        while (waitingCount > 0 && waitingDepth[waitingCount - 1] >= depth)
+            nodes[waiting[--waitingCount] - 1].Next = count + 1;
+        // A word ends where the next letter is marked: the next word's first own letter, or
+        // the sentinel, begins there.
+        const bool wordEnd = (byte[0] & MarkBit) != 0;
+        nodes[count++] = TLexNode{0, letter, nodeDepth, wordEnd};
         waiting[waitingCount] = count;
         waitingDepth[waitingCount++] = nodeDepth;
     }

@@ -2,6 +2,7 @@
 
 #include "zqLexicon.h"
 #include "zqLexiconChars.h"
+#include "zqTreeWalk.h"
 
 namespace {
 
@@ -83,20 +84,14 @@ void TzqLexiconAnagram::SearchAnagrams() {
 void TzqLexiconAnagram::WalkRack(char initial) {
     PathBuffer path;
     TzqLexiconChars& rack = *chars_;
-    const TLexNodes nodes = lexicon_->Nodes();
-    std::int32_t i = lexicon_->InitialNode(initial);
-    TLexNode node = nodes.Get(i);
-    do {
-        if (rack.TryClaim(node.Letter, node.Depth)) {
-            path[node.Depth] = node.Letter;
-            if (node.WordEnd)
-                AddWord(&path[1], node.Depth);
-            i = CheckedAdd(i, 1);
-        } else {
-            i = node.Next; // no free letter for this node: skip its whole subtree
-        }
-        node = nodes.Get(i);
-    } while (node.Depth != 1);
+    WalkTree(lexicon_->Nodes(), lexicon_->InitialNode(initial), [&](const TLexNode& node) {
+        if (!rack.TryClaim(node.Letter, node.Depth))
+            return TWalkStep::Skip; // no free letter for this node: skip its whole subtree
+        path[node.Depth] = node.Letter;
+        if (node.WordEnd)
+            AddWord(&path[1], node.Depth);
+        return TWalkStep::Descend;
+    });
 }
 
 void TzqLexiconAnagram::SearchPattern() {
@@ -115,24 +110,17 @@ void TzqLexiconAnagram::WalkPattern(char initial) {
     const char wildcard = chars_->Wildcard();
     const int length = pattern.Length();
     PathBuffer path;
-    const TLexNodes nodes = lexicon_->Nodes();
-    std::int32_t i = lexicon_->InitialNode(initial);
-    TLexNode node = nodes.Get(i);
-    do {
+    WalkTree(lexicon_->Nodes(), lexicon_->InitialNode(initial), [&](const TLexNode& node) {
         const int depth = node.Depth;
-        if (depth > length || (pattern[depth] != wildcard && pattern[depth] != node.Letter)) {
-            i = node.Next; // nothing below can fit either
-        } else if (depth < length) {
-            path[depth] = node.Letter;
-            i = CheckedAdd(i, 1);
-        } else {
-            path[depth] = node.Letter;
-            if (node.WordEnd)
-                AddWord(&path[1], depth);
-            // Everything below is longer than the pattern and would be skipped node by
-            // node, each skip landing nearer this node's Next: go there at once.
-            i = node.Next;
-        }
-        node = nodes.Get(i);
-    } while (node.Depth != 1);
+        if (depth > length || (pattern[depth] != wildcard && pattern[depth] != node.Letter))
+            return TWalkStep::Skip; // nothing below can fit either
+        path[depth] = node.Letter;
+        if (depth < length)
+            return TWalkStep::Descend;
+        if (node.WordEnd)
+            AddWord(&path[1], depth);
+        // Everything below is longer than the pattern and would be skipped node by node,
+        // each skip landing nearer this node's Next: go there at once.
+        return TWalkStep::Skip;
+    });
 }

@@ -23,8 +23,11 @@ MemoryBlock::MemoryBlock(std::size_t size) {
     // boundary; the slack at both ends goes back at once.
     const bool huge = size >= HugePage;
     const std::size_t reserved = huge ? size + HugePage : size;
-    void* raw =
-        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is wanted at once: mapping them all in one call costs far less than a fault
+    // for each as it is first written (much less again inside a virtual machine).
+    const int populate = huge ? 0 : MAP_POPULATE;
+    void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     if (raw == MAP_FAILED)
         throw EOutOfMemory();
     auto* start = static_cast<char*>(raw);
@@ -37,7 +40,10 @@ MemoryBlock::MemoryBlock(std::size_t size) {
         if (tail > 0)
             ::munmap(aligned + size, tail);
         start = aligned;
-        ::madvise(start, size, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+        // Advice only: a refusal changes nothing. Populating after the advice maps huge
+        // pages where the system grants them; kernels before 5.14 lack it and fault instead.
+        ::madvise(start, size, MADV_HUGEPAGE);
+        ::madvise(start, size, MADV_POPULATE_WRITE);
     }
     data_ = start;
     size_ = size;

@@ -3,9 +3,10 @@
 
 #include <cstddef>
 
-// A zero-filled block of at least size bytes, released on destruction. Big blocks ask for
-// huge pages where the system grants them, so that filling one costs a handful of page
-// faults instead of one per 4 KB. Raises EOutOfMemory when the block cannot be had.
+// A zero-filled block of at least size bytes, released on destruction, its pages mapped up
+// front (for blocks that are filled at once). Big blocks ask for huge pages where the system
+// grants them, so that mapping one costs a handful of pages instead of one per 4 KB. Raises
+// EOutOfMemory when the block cannot be had.
 class MemoryBlock {
 public:
     MemoryBlock() = default;

@@ -12,7 +12,7 @@
 namespace {
 
 // Enough for the header lines; bulk reads bypass it.
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = 4 * 1024;
 
 } // namespace
 
@@ -67,37 +67,49 @@ ShortString TextFile::ReadLine() {
 
 std::string TextFile::ReadBytes(std::uint64_t maxBytes) {
     std::string bytes;
-    // First what the buffer holds, then the rest straight from the file into the text:
-    // the body of a big file is copied once, not twice.
-    while (bytes.size() < maxBytes && !Eof()) {
-        if (pos_ == end_) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(
-                maxBytes - bytes.size(), std::max<std::uint64_t>(RemainingBytes(), BufferSize)));
-            const std::size_t start = bytes.size();
-            bytes.resize(start + want);
-            const std::size_t got = ReadInto(bytes.data() + start, want);
-            bytes.resize(start + got);
-            if (const void* mark = std::memchr(bytes.data() + start, EndMark, got)) {
-                bytes.resize(
-                    static_cast<std::size_t>(static_cast<const char*>(mark) - bytes.data()));
-                atEndMark_ = true;
-            }
-            if (got == 0)
-                break;
-            continue;
-        }
-        const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(end_ - pos_), maxBytes - bytes.size()));
-        const void* mark = std::memchr(pos_, EndMark, available);
-        const std::size_t take =
-            mark != nullptr
-                ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - pos_)
-                : available;
-        bytes.append(reinterpret_cast<const char*>(pos_), take);
-        pos_ += take;
-        consumed_ += take;
+    // Sized by what the file still holds, so that a whole body takes one read and one copy.
+    while (bytes.size() < maxBytes) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(
+            maxBytes - bytes.size(), std::max<std::uint64_t>(RemainingBytes(), BufferSize)));
+        const std::size_t start = bytes.size();
+        bytes.resize(start + want);
+        const std::size_t got =
+            ReadBytesInto(reinterpret_cast<std::uint8_t*>(bytes.data() + start), want);
+        bytes.resize(start + got);
+        if (got < want)
+            break;
     }
     return bytes;
+}
+
+std::size_t TextFile::ReadBytesInto(std::uint8_t* destination, std::size_t count) {
+    if (atEndMark_)
+        return 0;
+    // First what the buffer holds; an end mark there stays for Eof and ReadByte to see.
+    const auto available = std::min(static_cast<std::size_t>(end_ - pos_), count);
+    const void* mark = std::memchr(pos_, EndMark, available);
+    const std::size_t buffered =
+        mark != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - pos_)
+                        : available;
+    std::copy_n(pos_, buffered, destination);
+    pos_ += buffered;
+    consumed_ += buffered;
+    if (mark != nullptr)
+        return buffered;
+    // Then the rest straight from the file into the destination, past the buffer, which is
+    // empty now: the body of a big file is copied once, by the system.
+    std::size_t done = buffered;
+    while (done < count) {
+        const std::size_t got = ReadInto(reinterpret_cast<char*>(destination + done), count - done);
+        if (got == 0)
+            break;
+        if (const void* end = std::memchr(destination + done, EndMark, got)) {
+            atEndMark_ = true;
+            return static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - destination);
+        }
+        done += got;
+    }
+    return done;
 }
 
 std::size_t TextFile::ReadInto(char* destination, std::size_t count) {

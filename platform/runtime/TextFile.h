@@ -41,6 +41,11 @@ public:
     // Up to maxBytes of the bytes that follow, as they stand, stopping before the end mark.
     std::string ReadBytes(std::uint64_t maxBytes);
 
+    // As ReadBytes, into destination: up to count bytes, fewer only at the end of the file
+    // or before the end mark. Gives how many. The bytes past the few that the line reader
+    // buffered go from the file straight into destination.
+    std::size_t ReadBytesInto(std::uint8_t* destination, std::size_t count);
+
     // An upper bound of the bytes still to be read, from the file's size when opened.
     std::uint64_t RemainingBytes() const noexcept;
 

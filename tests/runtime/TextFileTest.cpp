@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <vector>
 
 namespace {
@@ -87,6 +89,38 @@ TEST(TextFile, BulkReadsStopAtTheEndMarkAndAtTheirLimit) {
     EXPECT_EQ(file.ReadBytes(100 * 1024), before.substr(0, 100 * 1024));
     EXPECT_FALSE(file.Eof());
     EXPECT_EQ(file.ReadByte(), 'x');
+}
+
+// The read system calls this process has made so far, as the kernel counts them.
+long ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return -1;
+}
+
+TEST(TextFile, ABulkReadGoesFromTheFileStraightIntoItsDestination) {
+    if (ReadCalls() < 0)
+        GTEST_SKIP() << "no read counts in /proc/self/io";
+    TempDir dir;
+    const std::string body(2 * 1024 * 1024, 'x');
+    const std::string path = dir.Write("f", "head\r\n" + body);
+    TextFile file(path);
+    EXPECT_EQ(file.ReadLine().View(), "head");
+    std::string bytes(body.size(), '\0');
+    const long before = ReadCalls();
+    const std::size_t got =
+        file.ReadBytesInto(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    const long calls = ReadCalls() - before;
+    EXPECT_EQ(got, body.size());
+    EXPECT_EQ(bytes, body);
+    // One read for the body, and the few that reading /proc/self/io takes itself; a read
+    // through the line buffer would take hundreds.
+    EXPECT_LE(calls, 4);
+    EXPECT_TRUE(file.Eof());
 }
 
 } // namespace

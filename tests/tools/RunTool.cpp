@@ -6,13 +6,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
+                const std::string& input, const std::string& outputPath) {
     TempDir captures;
-    const std::string outPath = captures.Path() + "/out";
+    const std::string inPath = captures.Write("in", input);
+    const std::string outPath = outputPath.empty() ? captures.Path() + "/out" : outputPath;
     const std::string errPath = captures.Path() + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -30,7 +32,8 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
         waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     posix_spawn_file_actions_destroy(&actions);
-    run.out = TempDir::Read(outPath);
+    if (outputPath.empty())
+        run.out = TempDir::Read(outPath);
     run.err = TempDir::Read(errPath);
     return run;
 }

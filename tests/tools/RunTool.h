@@ -10,5 +10,7 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs program with args, standard input empty, in the current folder.
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
+// Runs program with args in the current folder, with input as its standard input. Standard
+// output goes to outputPath when given (out then stays empty), else into out.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
+                const std::string& input = {}, const std::string& outputPath = {});

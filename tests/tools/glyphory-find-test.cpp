@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,13 +67,205 @@ TEST_F(FindTest, SearchErrorsPrintTheirMessage) {
         const ToolRun run = Find({text});
         EXPECT_EQ(run.status, 1) << text;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Lexicon Array : Index Out Of Bounds\n");
+        EXPECT_EQ(run.err, "glyphory-find: '" + std::string(text) +
+                               "': Lexicon Array : Index Out Of Bounds\n");
     }
+}
+
+TEST_F(FindTest, EveryOptionListsWhatItShould) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {{"--blanks", "1", "ab"}, "ab\nad\nba\nabc\nbad\ncab\ndab\n"},
+        {{"--blanks=1", "--mark-blanks", "ab"}, "ab\naD\nba\nabC\nbaD\nCab\nDab\n"},
+        {{"--blanks", "0", "ab"}, "ab\nba\n"},
+        {{"--exact", "abd"}, "bad\ndab\n"},
+        {{"--exact", "--blanks", "1", "ab"}, "abc\nbad\ncab\ndab\n"},
+        {{"--exact", "--max-length", "3", "abd"}, "bad\ndab\n"},
+        {{"--starts-with", "b", "abcd"}, "ba\nbad\n"},
+        {{"--starts-with", "c", "??b"}, "cab\n"},
+        {{"--contains", "ab", "abcd"}, "ab\nabc\ncab\ndab\n"},
+        {{"--ends-with=d", "abcd"}, "ad\nbad\n"},
+        {{"--max-length", "2", "abcd"}, "ab\nad\nba\n"},
+        {{"--max-length", "2", "???"}, ""},
+        {{"--regex", "[bc]a.*", "abcd"}, "ba\nbad\ncab\n"},
+        {{"--regex", "(a|b|c)+", "?a?"}, "cab\n"}, // a whole match is needed
+        {{"--score", "abcd"}, "ab\t4\nad\t3\nba\t4\nabc\t7\nbad\t6\ncab\t7\ndab\t6\n"},
+        {{"--score", "--blanks", "1", "--exact", "--mark-blanks", "ab"},
+         "abC\t4\nbaD\t4\nCab\t4\nDab\t4\n"}, // blanks score 0
+        {{"--lengths", "--score", "abd"},
+         " 2\tab\t4\n 2\tad\t3\n 2\tba\t4\n 3\tbad\t6\n 3\tdab\t6\n"},
+        {{"--sort", "score", "abcd"}, "abc\ncab\nbad\ndab\nab\nba\nad\n"},
+        {{"--sort=alpha", "abcd"}, "ab\nabc\nad\nba\nbad\ncab\ndab\n"},
+        {{"--sort", "score", "?a?"}, "cab\nbad\ndab\n"},
+        {{"--count", "abcd"}, "7\n"},
+        {{"--count", "?a?"}, "3\n"},
+        {{"--count", "xyz"}, "0\n"},
+        {{"ab", "?a?"}, "ab:\nab\nba\n\n?a?:\nbad\ncab\ndab\n"},
+        {{"--count", "ab", "abcd", "x"}, "ab:\n2\n\nabcd:\n7\n\nx:\n0\n"},
+        {{"--json", "--score", "ab"},
+         "{\"query\":\"ab\",\"mode\":\"rack\",\"count\":2,\"words\":[{\"word\":\"ab\",\"length\":2,"
+         "\"score\":4},{\"word\":\"ba\",\"length\":2,\"score\":4}]}\n"},
+        {{"--json", "--count", "?", "b"},
+         "{\"query\":\"?\",\"mode\":\"pattern\",\"count\":2}\n"
+         "{\"query\":\"b\",\"mode\":\"rack\",\"count\":0}\n"},
+        // Quotes, backslashes, control bytes and bytes past ASCII are escaped.
+        {{"--json", "a\"\\\x01\x7F\xE9"},
+         "{\"query\":\"a\\\"\\\\\\u0001\\u007f\\u00e9\",\"mode\":\"rack\",\"count\":0,"
+         "\"words\":[]}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const ToolRun run = Find(row.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(FindTest, QueriesFromStandardInput) {
+    const std::string ab = "ab:\nab\nba\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {{"-"}, "ab\n?a?\r\n", ab + "\n?a?:\nbad\ncab\ndab\n"},
+        {{"-"}, "ab", ab}, // no line end after the last line; still a block
+        {{"-"}, "", ""},
+        {{"ab", "-", "x"}, "ba\n", ab + "\nba:\nab\nba\n\nx:\n"},
+        {{"--json", "--count", "-"},
+         "ab\n\n",
+         "{\"query\":\"ab\",\"mode\":\"rack\",\"count\":2}\n"
+         "{\"query\":\"\",\"mode\":\"rack\",\"count\":0}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args) + " " + row.input);
+        std::vector<std::string> withLexicon = row.args;
+        withLexicon.insert(withLexicon.begin(), {"--lexicon", lexicon});
+        const ToolRun run = RunTool(GLYPHORY_FIND_PATH, withLexicon, row.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, row.out);
+    }
+}
+
+TEST_F(FindTest, ChecksWords) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {{"--check", "ab", "bad"}, "", 0, ""},
+        {{"--check", "ab", "abd", "bad", "x"}, "", 3, "abd\nx\n"},
+        {{"--check", "-"}, "ab\nqq\n", 3, "qq\n"},
+        {{"--check", "--json", "ab", "zz"},
+         "",
+         3,
+         "{\"query\":\"ab\",\"mode\":\"check\",\"word\":true}\n"
+         "{\"query\":\"zz\",\"mode\":\"check\",\"word\":false}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        std::vector<std::string> withLexicon = row.args;
+        withLexicon.insert(withLexicon.begin(), {"--lexicon", lexicon});
+        const ToolRun run = RunTool(GLYPHORY_FIND_PATH, withLexicon, row.input);
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(FindTest, CombinationsThatDoNotGoTogetherAreRefused) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {{"--blanks", "26", "ab"}, "--blanks needs a whole number from 0 to 25"},
+        {{"--blanks", "-1", "ab"}, "--blanks needs a whole number from 0 to 25"},
+        {{"--blanks", "1", "a?"},
+         "'a?': --blanks applies to racks; a pattern has '?' for any letter"},
+        {{"--exact", "a?"}, "'a?': --exact applies to racks; a pattern always fixes the length"},
+        {{"--exact", "--max-length", "2", "abc"},
+         "'abc': --exact with --max-length 2 below the rack's 3 tiles finds nothing"},
+        {{"--exact", "--blanks", "2", "--max-length", "3", "ab"},
+         "'ab': --exact with --max-length 3 below the rack's 4 tiles finds nothing"},
+        {{"--max-length", "256", "ab"}, "--max-length needs a whole number from 0 to 255"},
+        {{"--min-length", "5", "--max-length", "3", "ab"}, "--max-length is below --min-length"},
+        {{"--mark-blanks", "ab"}, "--mark-blanks needs --blanks"},
+        {{"--sort", "size", "ab"}, "--sort needs 'score' or 'alpha'"},
+        {{"--tree-order", "--sort", "alpha", "ab"}, "--tree-order and --sort ask for two orders"},
+        {{"--count", "--score", "ab"}, "--count prints no words, so --score does not apply"},
+        {{"--count", "--lengths", "ab"}, "--count prints no words, so --lengths does not apply"},
+        {{"--check", "--blanks", "1", "ab"}, "--check takes no --blanks"},
+        {{"--check", "--regex", "a", "ab"}, "--check takes no a word filter"},
+        {{"--check", "--count", "ab"}, "--check takes no --count"},
+        {{"--check"}, "--check needs a WORD"},
+        {{"--regex", "(", "ab"}, "--regex: missing ): ("},
+        {{"--starts-with"}, "--starts-with needs a text"},
+        {{"--colour", "ab"}, "unknown option '--colour'"},
+        {{"--colour\x1B[2J", "ab"}, "unknown option '--colour\\x1B[2J'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const ToolRun run = Find(row.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "glyphory-find: " + row.reason);
+        EXPECT_NE(run.err.find("Usage: glyphory-find"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(FindTest, AQueryFromStandardInputThatCannotRunEndsTheRun) {
+    const ToolRun run =
+        RunTool(GLYPHORY_FIND_PATH, {"--lexicon", lexicon, "--blanks", "1", "-"}, "b\na?\nab\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "b:\nab\nba\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "glyphory-find: 'a?': --blanks applies to racks; a pattern has '?' for any letter");
+}
+
+TEST_F(FindTest, AFailedWriteIsAnError) {
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--version"},
+                                                 {"--lexicon", lexicon, "ab"},
+                                                 {"--lexicon", lexicon, "--json", "ab", "ba"},
+                                                 {"--lexicon", lexicon, "--check", "zz"}}) {
+        const ToolRun run = RunTool(GLYPHORY_FIND_PATH, args, "", "/dev/full");
+        EXPECT_EQ(run.status, 1) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.err, "glyphory-find: cannot write the output: No space left on device\n");
+    }
+}
+
+TEST_F(FindTest, ALexiconPathOf255CharactersIsTheLongestThatWorks) {
+    const std::string folder = dir.Path() + "/";
+    const std::string bytes = LexiconBytes(LetterCount(Words), LexiconBody(Words));
+    const std::string longest =
+        dir.Write(std::string(255 - folder.size() - 4, 'x') + ".lex", bytes);
+    ASSERT_EQ(longest.size(), 255u);
+    const ToolRun run = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", longest, "ab"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ab\nba\n");
+
+    const std::string tooLong =
+        dir.Write(std::string(255 - folder.size() - 3, 'x') + ".lex", bytes);
+    const ToolRun refused = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", tooLong, "ab"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "glyphory-find: lexicon path '" + tooLong + "' is longer than 255 characters\n");
 }
 
 TEST_F(FindTest, LexiconsThatCannotBeUsedSaySo) {
     const std::string bad = dir.Write("bad.lex", LexiconBytes(2, LexiconBody(Words)));
     const std::string noNumber = dir.Write("text.lex", "hello\r\n");
+    const std::string terminal = dir.Write("terminal.lex", "\x1B]0;x\x07\x9B\r\n");
     struct Row {
         std::string path;
         std::string err;
@@ -83,6 +277,9 @@ TEST_F(FindTest, LexiconsThatCannotBeUsedSaySo) {
         {bad, "glyphory-find: cannot load lexicon '" + bad + "': Range check error\n"},
         {noNumber, "glyphory-find: cannot load lexicon '" + noNumber +
                        "': 'hello' is not a valid integer value\n"},
+        // Bytes of a damaged header reach the terminal escaped, never as control sequences.
+        {terminal, "glyphory-find: cannot load lexicon '" + terminal +
+                       "': '\\x1B]0;x\\x07\\x9B' is not a valid integer value\n"},
     };
     for (const Row& row : rows) {
         const ToolRun run = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", row.path, "ab"});
@@ -95,7 +292,6 @@ TEST_F(FindTest, LexiconsThatCannotBeUsedSaySo) {
 TEST_F(FindTest, BadUsageExitsWithTwo) {
     const std::vector<std::vector<std::string>> rows = {
         {},                           // no TEXT
-        {"ab", "cd"},                 // two TEXTs
         {"--min-length", "x", "ab"},  // not a number
         {"--min-length", "-1", "ab"}, // negative
         {"--min-length"},             // missing value
@@ -117,6 +313,64 @@ TEST_F(FindTest, HelpAndVersion) {
     const ToolRun version = RunTool(GLYPHORY_FIND_PATH, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "glyphory-find " GLYPHORY_VERSION "\n");
+}
+
+} // namespace
+
+namespace {
+
+// The manual page's roff escapes that its examples use, undone.
+std::string Unescaped(std::string line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == 'e')) {
+            out.push_back(line[i + 1] == '-' ? '-' : '\\');
+            ++i;
+        } else {
+            out.push_back(line[i]);
+        }
+    }
+    return out;
+}
+
+struct Example {
+    std::string command;
+    std::string out;
+};
+
+// Each "$ command" line of the EXAMPLES section and the lines that follow it up to the next
+// command or the end of the block.
+std::vector<Example> ManualExamples(const std::string& page) {
+    std::vector<Example> examples;
+    std::istringstream lines(page.substr(page.find(".SH EXAMPLES")));
+    bool inBlock = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == ".nf" || line == ".fi") {
+            inBlock = line == ".nf";
+        } else if (inBlock && line.rfind("$ ", 0) == 0) {
+            examples.push_back({Unescaped(line.substr(2)), ""});
+        } else if (inBlock && !examples.empty()) {
+            examples.back().out += Unescaped(line) + "\n";
+        }
+    }
+    return examples;
+}
+
+TEST(FindManual, TheExamplesPrintWhatThePageShows) {
+    const std::string program = GLYPHORY_FIND_PATH;
+    const std::string bin = program.substr(0, program.rfind('/'));
+    if (TempDir::Read(bin + "/OSPD.lex").empty())
+        GTEST_SKIP() << "no default lexicon beside " << program;
+    const std::vector<Example> examples = ManualExamples(TempDir::Read(GLYPHORY_FIND_MANUAL));
+    ASSERT_GE(examples.size(), 7u);
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.command);
+        const ToolRun run =
+            RunTool("/bin/sh", {"-c", "PATH=\"" + bin + ":$PATH\"; " + example.command});
+        EXPECT_EQ(run.out, example.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, example.command.find("--check") != std::string::npos ? 3 : 0);
+    }
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
 #include "FindOptions.h"
+#include "WordOutput.h"
 
 #include "runtime/AppPath.h"
 #include "runtime/Files.h"
 #include "zqLexicon.h"
-#include "zqLexiconAnagram.h"
+#include "zqWordFinder.h"
 
-#include <algorithm>
+#include <re2/re2.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,48 +21,138 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitNotWords = 3;
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "glyphory-find: %s\n", message.c_str());
+    std::fprintf(stderr, "glyphory-find: %s\n", Printable(message).c_str());
     return ExitFailure;
 }
 
-// The order in which the window lists rack words: by length, then alphabetically.
-bool ShorterOrBefore(std::string_view a, std::string_view b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "glyphory-find: %s\n%s", Printable(message).c_str(), FindUsage);
+    return ExitUsage;
 }
 
-// The words one per line, with their lengths before them where asked.
-template <class Texts> std::string Lines(const Texts& words, bool withLengths) {
-    std::size_t size = 0;
-    for (std::string_view word : words)
-        size += word.size() + (withLengths ? 4 : 1);
-    std::string out;
-    out.reserve(size);
-    for (std::string_view word : words) {
-        if (withLengths) {
-            char length[8];
-            std::snprintf(length, sizeof length, "%2d\t", static_cast<int>(word.size()));
-            out.append(length);
+bool Write(std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+// Flushes standard output; a write that failed, now or before, ends the run with 1.
+int Finish(int status, bool written) {
+    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout))
+        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
+    return status;
+}
+
+// Calls each(text) for the texts in order, "-" standing for the lines of standard input,
+// until it gives a status other than 0; gives that status, or 0.
+template <class Each> int ForEachText(const std::vector<std::string>& texts, Each&& each) {
+    for (const std::string& text : texts) {
+        if (text != "-") {
+            if (const int status = each(text))
+                return status;
+            continue;
         }
-        out.append(word).push_back('\n');
+        std::unique_ptr<char, decltype(&std::free)> buffer(nullptr, &std::free);
+        char* line = nullptr;
+        std::size_t capacity = 0;
+        ssize_t length = 0;
+        while ((length = ::getline(&line, &capacity, stdin)) >= 0) {
+            buffer.release();
+            buffer.reset(line);
+            std::string query(line, static_cast<std::size_t>(length));
+            if (!query.empty() && query.back() == '\n')
+                query.pop_back();
+            if (!query.empty() && query.back() == '\r')
+                query.pop_back();
+            if (const int status = each(query))
+                return status;
+        }
+        buffer.release();
+        buffer.reset(line);
     }
-    return out;
+    return 0;
 }
 
-// Words as the window lists them: rack words of at least the minimum length by length and
-// then alphabetically, pattern words alphabetically.
-std::vector<std::string_view> Listed(const FindOptions& options, const TStringList& found,
-                                     bool pattern) {
-    std::vector<std::string_view> words;
-    for (std::string_view word : found)
-        if (pattern || word.size() >= static_cast<std::size_t>(options.minLength))
-            words.push_back(word);
-    if (pattern)
-        std::sort(words.begin(), words.end());
-    else
-        std::sort(words.begin(), words.end(), ShorterOrBefore);
-    return words;
+TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const RE2* regex) {
+    TWordQuery query;
+    query.text = text;
+    query.blanks = options.blanks;
+    query.exact = options.exact;
+    query.maxLength = options.maxLength;
+    query.startsWith = options.startsWith;
+    query.contains = options.contains;
+    query.endsWith = options.endsWith;
+    // The minimum length is the window's filter of rack words; the tree order is unfiltered.
+    const bool pattern = TzqWordFinder::IsPattern(query);
+    query.minLength = pattern || options.treeOrder ? 0 : options.minLength;
+    if (regex != nullptr)
+        query.accept = [regex](std::string_view word) { return RE2::FullMatch(word, *regex); };
+    return query;
+}
+
+int RunChecks(const FindOptions& options, const TzqWordFinder& finder, bool& written) {
+    bool missing = false;
+    const int status = ForEachText(options.texts, [&](const std::string& word) {
+        const bool known = finder.IsWord(word);
+        missing = missing || !known;
+        if (options.json)
+            written = Write("{\"query\":" + JsonString(word) +
+                            ",\"mode\":\"check\",\"word\":" + (known ? "true" : "false") + "}\n") &&
+                      written;
+        else if (!known)
+            written = Write(word + "\n") && written;
+        return 0;
+    });
+    return status != 0 ? status : missing ? ExitNotWords : 0;
+}
+
+int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE2* regex,
+               bool& written) {
+    bool several = options.texts.size() > 1;
+    for (const std::string& text : options.texts)
+        several = several || text == "-";
+    bool first = true;
+    TFoundWords words; // one list for every query: its memory serves them all
+    return ForEachText(options.texts, [&](const std::string& text) {
+        const TWordQuery query = MakeQuery(options, text, regex);
+        const bool pattern = TzqWordFinder::IsPattern(query);
+        if (auto error = QueryUsageError(options, pattern, finder.Tiles(query)))
+            return UsageError("'" + text + "': " + *error);
+        try {
+            finder.Find(query, words);
+        } catch (const Exception& error) {
+            return Fail("'" + text + "': " + error.Message());
+        }
+        OrderWords(words, options, pattern);
+        std::string out;
+        if (options.json) {
+            out = JsonLine(text, words, options, pattern);
+        } else {
+            if (several)
+                out = (first ? "" : "\n") + text + ":\n";
+            out += PlainLines(words, options, pattern);
+        }
+        first = false;
+        written = Write(out) && written;
+        return 0;
+    });
+}
+
+// A query given as an argument that cannot run is refused before the lexicon loads.
+std::optional<std::string> ArgumentUsageError(const FindOptions& options,
+                                              const TzqWordFinder& finder) {
+    if (options.check)
+        return std::nullopt;
+    for (const std::string& text : options.texts) {
+        if (text == "-")
+            continue;
+        const TWordQuery query = MakeQuery(options, text, nullptr);
+        if (auto error =
+                QueryUsageError(options, TzqWordFinder::IsPattern(query), finder.Tiles(query)))
+            return "'" + text + "': " + *error;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,18 +161,28 @@ int main(int argc, char** argv) {
     std::string usageError;
     const auto options =
         ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
-    if (!options) {
-        std::fprintf(stderr, "glyphory-find: %s\n%s", usageError.c_str(), FindUsage);
-        return ExitUsage;
+    if (!options)
+        return UsageError(usageError);
+    if (options->help)
+        return Finish(0, Write(FindUsage));
+    if (options->version)
+        return Finish(0, Write("glyphory-find " GLYPHORY_VERSION "\n"));
+
+    // RE2 runs in time linear in the word, whatever the expression: no query can hang.
+    std::unique_ptr<RE2> regex;
+    if (options->regex) {
+        RE2::Options reOptions;
+        reOptions.set_log_errors(false);
+        reOptions.set_encoding(RE2::Options::EncodingLatin1);
+        regex = std::make_unique<RE2>(*options->regex, reOptions);
+        if (!regex->ok())
+            return UsageError("--regex: " + regex->error());
     }
-    if (options->help) {
-        std::fputs(FindUsage, stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::puts("glyphory-find " GLYPHORY_VERSION);
-        return 0;
-    }
+
+    TzqLexicon lexicon(nullptr);
+    const TzqWordFinder finder(lexicon);
+    if (auto error = ArgumentUsageError(*options, finder))
+        return UsageError(*error);
 
     const std::string path =
         options->lexicon.empty() ? ExecutableDir() + "OSPD.lex" : options->lexicon;
@@ -85,30 +191,14 @@ int main(int argc, char** argv) {
         return Fail("lexicon '" + path + "' not found");
     if (path.size() > static_cast<std::size_t>(ShortString::MaxLength))
         return Fail("lexicon path '" + path + "' is longer than 255 characters");
-
-    TzqLexicon lexicon(nullptr);
-    TzqLexiconAnagram search(nullptr);
     try {
         lexicon.SetLexFileName(path);
     } catch (const Exception& error) {
         return Fail("cannot load lexicon '" + path + "': " + error.Message());
     }
-    search.SetLexicon(&lexicon);
-    search.SetWildcard('?');
 
-    const ShortString text(options->text);
-    try {
-        search.Solve(text);
-    } catch (const Exception& error) {
-        std::fprintf(stderr, "%s\n", error.Message().c_str());
-        return ExitFailure;
-    }
-
-    const bool pattern = text.Contains('?');
-    const std::string out = options->treeOrder ? Lines(search.Words(), false)
-                                               : Lines(Listed(*options, search.Words(), pattern),
-                                                       options->lengths && !pattern);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return Fail("cannot write the words");
-    return 0;
+    bool written = true;
+    const int status = options->check ? RunChecks(*options, finder, written)
+                                      : RunQueries(*options, finder, regex.get(), written);
+    return Finish(status, written);
 }

@@ -1,0 +1,27 @@
+// The one walk over the tree of letters that every search shares.
+#pragma once
+
+#include "runtime/Checked.h"
+#include "zqLexicon.h"
+
+#include <cstdint>
+
+// What a walk does after visiting a node.
+enum class TWalkStep {
+    Descend, // on to the next node: the node's first child, or what follows its subtree
+    Skip,    // past the node's whole subtree, through its Next link
+};
+
+// Walks the nodes from start onward in pre-order, letting visit(node) choose for each node
+// whether to go into its subtree or past it, and stops when the next node to visit has depth
+// 1 (the next first letter or the sentinel). The first node is always visited. Nodes are read
+// through the bounds test, so a start of 0 or a tree without its sentinel raises
+// ELexArrayIndexBounds; errors of visit pass through.
+template <class Visit> void WalkTree(const TLexNodes& nodes, std::int32_t start, Visit&& visit) {
+    std::int32_t i = start;
+    TLexNode node = nodes.Get(i);
+    do {
+        i = visit(node) == TWalkStep::Descend ? CheckedAdd(i, 1) : node.Next;
+        node = nodes.Get(i);
+    } while (node.Depth != 1);
+}
