@@ -52,6 +52,15 @@ std::string WithIndexLoop(std::string file) {
     return file;
 }
 
+// The built help file with a compression window of no bytes: chmlib, opening it, would divide
+// by half of it and stop the program with SIGFPE.
+std::string WithoutCompressionWindow(std::string file) {
+    const std::size_t control = file.find("LZXC");
+    if (control != std::string::npos)
+        file.replace(control + 12, 4, std::string(4, '\0'));
+    return file;
+}
+
 } // namespace
 
 class HtmlHelpTest : public QObject {
@@ -153,6 +162,7 @@ private slots:
         QTest::newRow("empty") << QStringLiteral("empty");
         QTest::newRow("damaged") << QStringLiteral("damaged");
         QTest::newRow("index loop") << QStringLiteral("index loop");
+        QTest::newRow("control data") << QStringLiteral("control data");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("fifo") << QStringLiteral("fifo");
         QTest::newRow("device") << QStringLiteral("device");
@@ -170,6 +180,8 @@ private slots:
             dir.Write("Glyphory.chm", TempDir::Read(HelpFile).substr(0, 0x1000));
         else if (kind == "index loop")
             dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
+        else if (kind == "control data")
+            dir.Write("Glyphory.chm", WithoutCompressionWindow(TempDir::Read(HelpFile)));
         else if (kind == "folder")
             QVERIFY(::mkdir(file.c_str(), 0700) == 0);
         else if (kind == "fifo") // a blocking open would wait here for ever
