@@ -43,6 +43,16 @@ constexpr int MaxIndexDepth = 32;
 constexpr std::string_view ControlDataPath = "::DataSpace/Storage/MSCompressed/ControlData";
 constexpr std::uint64_t MinControlDataLength = 0x18;
 constexpr std::uint64_t MaxControlDataLength = 0x100;
+// LZX windows span 32 KiB to 2 MiB; chmlib starts no decompressor for others and then uses it.
+constexpr std::uint32_t MinWindow = 1u << 15;
+constexpr std::uint32_t MaxWindow = 1u << 21;
+// The reset table, whose block length chmlib divides by and allocates, cut to 32 bits.
+constexpr std::string_view ResetTablePath =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+    "InstanceData/ResetTable";
+constexpr std::uint64_t ResetTableLength = 0x28;
+constexpr std::size_t ResetTableBlockLengthAt = 0x20;
+constexpr std::uint64_t MaxBlockLength = MaxWindow;
 
 std::uint64_t Little(std::string_view bytes, std::size_t at, int width) {
     std::uint64_t value = 0;
@@ -238,14 +248,21 @@ private:
     std::string page_;
 };
 
-// Whether the control data at offset in the file, length bytes long, is what chmlib accepts:
-// "LZXC", version 1 or 2 (whose sizes count in 32 KiB units), a window of at least two bytes
-// and a reset interval that is a whole number of half windows.
-bool IsUsableControlData(int fd, std::uint64_t offset, std::uint64_t length) {
-    if (length < MinControlDataLength || length > MaxControlDataLength)
-        return false;
-    const auto data = ReadAt(fd, offset, length);
-    if (!data || data->compare(4, 4, "LZXC") != 0)
+// The bytes of an object of section 0, which lies uncompressed from dataAt on; nothing when
+// the entry is of another section or its bytes are not all there.
+std::optional<std::string> SectionZeroObject(int fd, std::uint64_t dataAt,
+                                             const std::optional<TEntry>& entry) {
+    if (!entry || entry->numbers[0] != 0 || entry->numbers[1] > UINT64_MAX - dataAt)
+        return std::nullopt;
+    return ReadAt(fd, dataAt + entry->numbers[1], entry->numbers[2]);
+}
+
+// Whether control data are what chmlib can use: "LZXC", version 1 or 2 (whose sizes count in
+// 32 KiB units), a window that LZX supports and a reset interval that is a whole number of
+// half windows.
+bool IsUsableControlData(const std::optional<std::string>& data) {
+    if (!data || data->size() < MinControlDataLength || data->size() > MaxControlDataLength ||
+        data->compare(4, 4, "LZXC") != 0)
         return false;
     const auto version = static_cast<std::uint32_t>(Little(*data, 8, 4));
     auto resetInterval = static_cast<std::uint32_t>(Little(*data, 12, 4));
@@ -254,7 +271,17 @@ bool IsUsableControlData(int fd, std::uint64_t offset, std::uint64_t length) {
         resetInterval *= 0x8000;
         windowSize *= 0x8000;
     }
-    return windowSize >= 2 && resetInterval != 0 && resetInterval % (windowSize / 2) == 0;
+    const bool powerOfTwo = (windowSize & (windowSize - 1)) == 0;
+    return powerOfTwo && windowSize >= MinWindow && windowSize <= MaxWindow && resetInterval != 0 &&
+           resetInterval % (windowSize / 2) == 0;
+}
+
+// Whether a reset table has a block length of 1 byte to MaxBlockLength.
+bool IsUsableResetTable(const std::optional<std::string>& table) {
+    if (!table || table->size() < ResetTableLength)
+        return false;
+    const std::uint64_t blockLength = Little(*table, ResetTableBlockLengthAt, 8);
+    return blockLength >= 1 && blockLength <= MaxBlockLength;
 }
 
 } // namespace
@@ -292,8 +319,8 @@ bool IsWalkableChmDirectory(int fd) {
         root = head;
     if (!walk.IndexIsTree(root) || !walk.ListingEnds(head))
         return false;
-    // Every help file is compressed; its control data lie uncompressed, in section 0.
-    const std::optional<TEntry> control = walk.Find(root, ControlDataPath);
-    return control && control->numbers[0] == 0 && control->numbers[1] <= UINT64_MAX - dataAt &&
-           IsUsableControlData(fd, dataAt + control->numbers[1], control->numbers[2]);
+    // Every help file is compressed; what describes the compression lies uncompressed, in
+    // section 0.
+    return IsUsableControlData(SectionZeroObject(fd, dataAt, walk.Find(root, ControlDataPath))) &&
+           IsUsableResetTable(SectionZeroObject(fd, dataAt, walk.Find(root, ResetTablePath)));
 }

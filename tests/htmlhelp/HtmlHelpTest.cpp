@@ -61,6 +61,31 @@ std::string WithoutCompressionWindow(std::string file) {
     return file;
 }
 
+// The built help file with compressed blocks of no bytes in its reset table: chmlib divides
+// by that length on every read of a page. The table is found through its entry on the one
+// listing page: the name, then its section, offset and length in 7-bit groups.
+std::string WithEmptyBlocks(std::string file) {
+    const std::string name = "::DataSpace/Storage/MSCompressed/Transform/"
+                             "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+    std::size_t at = file.find(name, 0x78) + name.size();
+    const auto number = [&] {
+        std::uint64_t value = 0;
+        unsigned char byte = 0;
+        do {
+            byte = static_cast<unsigned char>(file[at++]);
+            value = value << 7 | (byte & 0x7f);
+        } while (byte & 0x80);
+        return value;
+    };
+    number(); // the section: 0, uncompressed
+    const std::uint64_t offset = number();
+    std::uint64_t dataAt = 0;
+    for (int i = 7; i >= 0; --i)
+        dataAt = dataAt << 8 | static_cast<unsigned char>(file[0x58 + std::size_t(i)]);
+    file.replace(dataAt + offset + 0x20, 8, std::string(8, '\0'));
+    return file;
+}
+
 } // namespace
 
 class HtmlHelpTest : public QObject {
@@ -163,6 +188,7 @@ private slots:
         QTest::newRow("damaged") << QStringLiteral("damaged");
         QTest::newRow("index loop") << QStringLiteral("index loop");
         QTest::newRow("control data") << QStringLiteral("control data");
+        QTest::newRow("reset table") << QStringLiteral("reset table");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("fifo") << QStringLiteral("fifo");
         QTest::newRow("device") << QStringLiteral("device");
@@ -182,6 +208,8 @@ private slots:
             dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
         else if (kind == "control data")
             dir.Write("Glyphory.chm", WithoutCompressionWindow(TempDir::Read(HelpFile)));
+        else if (kind == "reset table")
+            dir.Write("Glyphory.chm", WithEmptyBlocks(TempDir::Read(HelpFile)));
         else if (kind == "folder")
             QVERIFY(::mkdir(file.c_str(), 0700) == 0);
         else if (kind == "fifo") // a blocking open would wait here for ever
