@@ -258,8 +258,8 @@ std::optional<std::string> SectionZeroObject(int fd, std::uint64_t dataAt,
 }
 
 // Whether control data are what chmlib can use: "LZXC", version 1 or 2 (whose sizes count in
-// 32 KiB units), a window that LZX supports and a reset interval that is a whole number of
-// half windows.
+// 32 KiB units), a window that LZX supports, a reset interval that is a whole number of half
+// windows, and at least one block between resets.
 bool IsUsableControlData(const std::optional<std::string>& data) {
     if (!data || data->size() < MinControlDataLength || data->size() > MaxControlDataLength ||
         data->compare(4, 4, "LZXC") != 0)
@@ -272,8 +272,13 @@ bool IsUsableControlData(const std::optional<std::string>& data) {
         windowSize *= 0x8000;
     }
     const bool powerOfTwo = (windowSize & (windowSize - 1)) == 0;
-    return powerOfTwo && windowSize >= MinWindow && windowSize <= MaxWindow && resetInterval != 0 &&
-           resetInterval % (windowSize / 2) == 0;
+    if (!powerOfTwo || windowSize < MinWindow || windowSize > MaxWindow || resetInterval == 0 ||
+        resetInterval % (windowSize / 2) != 0)
+        return false;
+    // chmlib divides block numbers by the blocks between resets, worked out in 32 bits.
+    const auto windowsPerReset = static_cast<std::uint32_t>(Little(*data, 20, 4));
+    const std::uint32_t blocksPerReset = resetInterval / (windowSize / 2) * windowsPerReset;
+    return blocksPerReset != 0;
 }
 
 // Whether a reset table has a block length of 1 byte to MaxBlockLength.

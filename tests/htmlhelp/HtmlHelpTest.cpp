@@ -52,12 +52,13 @@ std::string WithIndexLoop(std::string file) {
     return file;
 }
 
-// The built help file with a compression window of no bytes: chmlib, opening it, would divide
-// by half of it and stop the program with SIGFPE.
-std::string WithoutCompressionWindow(std::string file) {
+// The built help file with one field of its compression's control data (the window size at
+// 16, the windows between resets at 20) set to 0: chmlib divides by half the one as it opens
+// the file, and by a count made from the other on every read of a page.
+std::string WithControlDataZero(std::string file, std::size_t field) {
     const std::size_t control = file.find("LZXC");
     if (control != std::string::npos)
-        file.replace(control + 12, 4, std::string(4, '\0'));
+        file.replace(control - 4 + field, 4, std::string(4, '\0'));
     return file;
 }
 
@@ -189,6 +190,7 @@ private slots:
         QTest::newRow("index loop") << QStringLiteral("index loop");
         QTest::newRow("control data") << QStringLiteral("control data");
         QTest::newRow("reset table") << QStringLiteral("reset table");
+        QTest::newRow("windows per reset") << QStringLiteral("windows per reset");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("fifo") << QStringLiteral("fifo");
         QTest::newRow("device") << QStringLiteral("device");
@@ -207,7 +209,9 @@ private slots:
         else if (kind == "index loop")
             dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
         else if (kind == "control data")
-            dir.Write("Glyphory.chm", WithoutCompressionWindow(TempDir::Read(HelpFile)));
+            dir.Write("Glyphory.chm", WithControlDataZero(TempDir::Read(HelpFile), 16));
+        else if (kind == "windows per reset")
+            dir.Write("Glyphory.chm", WithControlDataZero(TempDir::Read(HelpFile), 20));
         else if (kind == "reset table")
             dir.Write("Glyphory.chm", WithEmptyBlocks(TempDir::Read(HelpFile)));
         else if (kind == "folder")
