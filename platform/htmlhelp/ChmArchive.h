@@ -33,7 +33,9 @@ public:
     static constexpr std::size_t MaxObjectBytes = 4u << 20;
 
     // The file at path, or null when it is missing, is no regular file (a FIFO, a device or a
-    // folder: opened without waiting and refused), cannot be read or is no help file.
+    // folder: opened without waiting and refused), cannot be read, is no help file or has a
+    // directory that chmlib could not walk safely (ChmDirectory.h). What was checked is what
+    // chmlib reads: it opens the checked descriptor again, by its name under /proc.
     static std::unique_ptr<TChmArchive> Open(const std::string& path);
     ~TChmArchive();
     TChmArchive(const TChmArchive&) = delete;

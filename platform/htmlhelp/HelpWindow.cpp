@@ -7,16 +7,15 @@
 #include <QString>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 // The size the window asks for where the screen has room.
 constexpr QSize PreferredSize(640, 520);
-// Room kept free around the window on a small screen, for the frame and title bar that the
-// window manager adds only after the window is placed, and for a little of what lies below.
-constexpr int SideRoomPercent = 10;
-constexpr int TopRoomPercent = 15;
+// Room kept free on each side of the window on a small screen, in percent of the screen's free
+// area: for the frame and title bar that the window manager adds only after the window is
+// placed, and for a little of what lies below.
+constexpr int HorizontalRoomPercent = 10;
+constexpr int VerticalRoomPercent = 15;
 
 // The screen help opens on: the program's active window's, else the primary one.
 QScreen* TargetScreen() {
@@ -78,8 +77,8 @@ void THelpWindow::FitToScreen() {
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QSize room(area.width() * (100 - 2 * SideRoomPercent) / 100,
-                     area.height() * (100 - 2 * TopRoomPercent) / 100);
+    const QSize room(area.width() * (100 - 2 * HorizontalRoomPercent) / 100,
+                     area.height() * (100 - 2 * VerticalRoomPercent) / 100);
     const QSize size = PreferredSize.boundedTo(room);
     setMinimumSize(minimumSizeHint().boundedTo(size));
     resize(size);

@@ -7,8 +7,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
-#include <string>
 
 class TChmArchive;
 

@@ -52,6 +52,41 @@ std::string WithIndexLoop(std::string file) {
     return file;
 }
 
+// The built help file with one field of its compression's control data (the window size at
+// 16, the windows between resets at 20) set to 0: chmlib divides by half the one as it opens
+// the file, and by a count made from the other on every read of a page.
+std::string WithControlDataZero(std::string file, std::size_t field) {
+    const std::size_t control = file.find("LZXC");
+    if (control != std::string::npos)
+        file.replace(control - 4 + field, 4, std::string(4, '\0'));
+    return file;
+}
+
+// The built help file with compressed blocks of no bytes in its reset table: chmlib divides
+// by that length on every read of a page. The table is found through its entry on the one
+// listing page: the name, then its section, offset and length in 7-bit groups.
+std::string WithEmptyBlocks(std::string file) {
+    const std::string name = "::DataSpace/Storage/MSCompressed/Transform/"
+                             "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+    std::size_t at = file.find(name, 0x78) + name.size();
+    const auto number = [&] {
+        std::uint64_t value = 0;
+        unsigned char byte = 0;
+        do {
+            byte = static_cast<unsigned char>(file[at++]);
+            value = value << 7 | (byte & 0x7f);
+        } while (byte & 0x80);
+        return value;
+    };
+    number(); // the section: 0, uncompressed
+    const std::uint64_t offset = number();
+    std::uint64_t dataAt = 0;
+    for (int i = 7; i >= 0; --i)
+        dataAt = dataAt << 8 | static_cast<unsigned char>(file[0x58 + std::size_t(i)]);
+    file.replace(dataAt + offset + 0x20, 8, std::string(8, '\0'));
+    return file;
+}
+
 } // namespace
 
 class HtmlHelpTest : public QObject {
@@ -153,6 +188,9 @@ private slots:
         QTest::newRow("empty") << QStringLiteral("empty");
         QTest::newRow("damaged") << QStringLiteral("damaged");
         QTest::newRow("index loop") << QStringLiteral("index loop");
+        QTest::newRow("control data") << QStringLiteral("control data");
+        QTest::newRow("reset table") << QStringLiteral("reset table");
+        QTest::newRow("windows per reset") << QStringLiteral("windows per reset");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("fifo") << QStringLiteral("fifo");
         QTest::newRow("device") << QStringLiteral("device");
@@ -170,6 +208,12 @@ private slots:
             dir.Write("Glyphory.chm", TempDir::Read(HelpFile).substr(0, 0x1000));
         else if (kind == "index loop")
             dir.Write("Glyphory.chm", WithIndexLoop(TempDir::Read(HelpFile)));
+        else if (kind == "control data")
+            dir.Write("Glyphory.chm", WithControlDataZero(TempDir::Read(HelpFile), 16));
+        else if (kind == "windows per reset")
+            dir.Write("Glyphory.chm", WithControlDataZero(TempDir::Read(HelpFile), 20));
+        else if (kind == "reset table")
+            dir.Write("Glyphory.chm", WithEmptyBlocks(TempDir::Read(HelpFile)));
         else if (kind == "folder")
             QVERIFY(::mkdir(file.c_str(), 0700) == 0);
         else if (kind == "fifo") // a blocking open would wait here for ever
