@@ -58,6 +58,8 @@ stop "$box_pid"
 e2e_step_end
 
 e2e_step_start "first start: one title bar, the logo, then the list"
+# Made before the start: the logo's three seconds run from the window's first frame.
+convert "$logo" -resize 250x250! "$work/logo.png"
 start first "$prefix"
 first=$started
 wait_for 60 window_named "$main_title" || e2e_fail "no window"
@@ -69,7 +71,6 @@ window_geometry "$window"
 extents=$(frame_extents "$window")
 [[ $extents == "0, 0, 0, 0" ]] ||
     e2e_fail "two title bars: the window manager framed the window ($(describe_window "$window"))"
-convert "$logo" -resize 250x250! "$work/logo.png"
 # How far the client area is from the logo (0 the same, 1 nothing alike).
 from_logo() {
     screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"

@@ -52,15 +52,12 @@ stop "$box_pid"
 e2e_step_end
 
 e2e_step_start "first start: no server-side title bar, the logo, then the list"
+# Made before the start: the logo is up for three seconds from the window's first frame, and
+# each call to sway, grim or ImageMagick takes a good part of a second on a busy machine, so
+# the window is looked at first, as soon as sway shows it, and everything else comes after.
+convert "$logo" -resize 250x250! "$work/logo.png"
 start first "$prefix"
 first=$started
-wait_for 60 view_named "$main_title" || e2e_fail "no window"
-view_geometry "$main_title"
-read -r _ _ _ _ _ _ border _ <<<"$(view_named "$main_title")"
-[[ $border == csd ]] || e2e_fail "sway draws a title bar over the window (border '$border')"
-grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
-    e2e_fail "the window asked for a server-side decoration: $(grep -m1 toplevel_decoration "$work/glyphory-first.log")"
-convert "$logo" -resize 250x250! "$work/logo.png"
 # How far the client area is from the logo (0 the same, 1 nothing alike).
 from_logo() {
     screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
@@ -72,8 +69,13 @@ logo_shown() {
     awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
 }
 logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
+wait_for 60 view_geometry "$main_title" || e2e_fail "no window"
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
+read -r _ _ _ _ _ _ border _ <<<"$(view_named "$main_title")"
+[[ $border == csd ]] || e2e_fail "sway draws a title bar over the window (border '$border')"
+grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
+    e2e_fail "the window asked for a server-side decoration: $(grep -m1 toplevel_decoration "$work/glyphory-first.log")"
 e2e_step_end
 
 e2e_step_start "a rack typed into the edit box fills the list"
