@@ -29,8 +29,9 @@ packages=(
     openbox sway weston xwayland wtype grim
     # A second start brings the window forward with the launcher's token: Qt's platform
     # interface (private headers) for its Wayland connection, the Wayland client library and
-    # the xdg-activation protocol; the session's own Wayland client uses them too.
-    qt6-base-private-dev libwayland-dev wayland-protocols
+    # the xdg-activation protocol; on X11 the window manager's messages through xcb. The
+    # session's own Wayland client uses them too.
+    qt6-base-private-dev libwayland-dev wayland-protocols pkg-config libxcb1-dev
     # The end-to-end session's keystroke timer sends keys through XTest; python3 reads sway's
     # window tree (JSON).
     libxtst-dev python3

@@ -11,17 +11,6 @@ namespace {
 
 constexpr char SubFolder[] = "/glyphory";
 
-bool IsUserOnly(const struct stat& info) {
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
-}
-
-// A trailing slash would make the system follow a link that names the folder itself.
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 std::optional<std::string> AbsoluteVariable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/')
@@ -87,6 +76,16 @@ std::vector<Candidate> Candidates() {
 }
 
 } // namespace
+
+bool IsUserOnly(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
 
 bool IsUserOnlyFolder(const std::string& folder) {
     const std::string path = WithoutTrailingSlashes(folder);

@@ -35,17 +35,6 @@ private:
     int fd_;
 };
 
-bool IsUserOnly(const struct stat& info) {
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
-}
-
-// A trailing slash would make the system follow a link that names the folder itself.
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 // Opens folder, making it first when it is missing, and gives it only when it passes the
 // user-only check on the open folder itself; -1 otherwise.
 int OpenUserOnlyFolder(const std::string& folder) {
