@@ -15,7 +15,7 @@ packages=(
     # The default lexicon is compiled from the npm package word-list.
     nodejs npm
     # The desktop window, its help and its screenshots under a virtual X server.
-    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libchm-dev fp-utils fonts-liberation
+    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev zlib1g-dev libchm-dev fp-utils fonts-liberation
     xvfb xauth
     # Qt's Wayland platform, so that the window runs as a native client in a Wayland session.
     qt6-wayland
