@@ -6,6 +6,7 @@
 // opens files by name only, so each input goes through one in-memory file.
 #include "ChmArchive.h"
 #include "HelpResources.h"
+#include "ScratchFile.h"
 
 #include <QTextDocument>
 #include <QUrl>
@@ -13,34 +14,12 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// An anonymous file in memory, reopened by its /proc name: no disk traffic per input.
-struct Scratch {
-    int fd;
-    std::string path;
-};
-
-const Scratch& ScratchFile() {
-    static const Scratch scratch = [] {
-        const int fd = ::memfd_create("glyphory-fuzz.chm", MFD_CLOEXEC);
-        return Scratch{fd, "/proc/self/fd/" + std::to_string(fd)};
-    }();
-    return scratch;
-}
-
-bool WriteScratch(const std::uint8_t* data, std::size_t size) {
-    const int fd = ScratchFile().fd;
-    if (fd < 0 || ::ftruncate(fd, 0) != 0)
-        return false;
-    return ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
-}
 
 // The first objects the file's directory lists, as chmlib enumerates them.
 std::vector<std::string> ListedPaths(const std::string& file) {
@@ -69,16 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString link = QString::fromUtf8(reinterpret_cast<const char*>(data + 1),
                                            static_cast<qsizetype>(linkLength));
     const std::size_t skip = 1 + linkLength;
-    if (!WriteScratch(data + skip, size - skip))
+    const std::string file = WriteScratchFile(data + skip, size - skip);
+    if (file.empty())
         return 0;
 
-    const auto archive = TChmArchive::Open(ScratchFile().path);
+    const auto archive = TChmArchive::Open(file);
     if (!archive)
         return 0;
     archive->Title();
     const std::string topic = archive->DefaultTopic();
     archive->Read(topic, TChmArchive::MaxObjectBytes, TLongObject::Cut);
-    for (const std::string& path : ListedPaths(ScratchFile().path))
+    for (const std::string& path : ListedPaths(file))
         archive->Read(path);
 
     const THelpResources resources(*archive);

@@ -5,37 +5,12 @@
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
 
+#include "ScratchFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-// An anonymous file in memory, reopened by its /proc name: no disk traffic per input.
-struct Scratch {
-    int fd;
-    std::string path;
-};
-
-const Scratch& ScratchFile() {
-    static const Scratch scratch = [] {
-        const int fd = ::memfd_create("glyphory-fuzz.lex", MFD_CLOEXEC);
-        return Scratch{fd, "/proc/self/fd/" + std::to_string(fd)};
-    }();
-    return scratch;
-}
-
-bool WriteScratch(const std::uint8_t* data, std::size_t size) {
-    const int fd = ScratchFile().fd;
-    if (fd < 0 || ::ftruncate(fd, 0) != 0)
-        return false;
-    return ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
@@ -43,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t textLength = std::min<std::size_t>(data[0] % 32, size - 1);
     const std::string text(reinterpret_cast<const char*>(data + 1), textLength);
     const std::size_t skip = 1 + textLength;
-    if (!WriteScratch(data + skip, size - skip))
+    const std::string path = WriteScratchFile(data + skip, size - skip);
+    if (path.empty())
         return 0;
 
     TComponent owner(nullptr);
@@ -52,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     search->SetLexicon(lexicon);
     search->SetWildcard('?');
     try {
-        lexicon->SetLexFileName(ScratchFile().path);
+        lexicon->SetLexFileName(path);
     } catch (const Exception&) {
         return 0; // a refused file is a good answer
     }

@@ -7,22 +7,14 @@
 #include "zqLexiconAnagram.h"
 #include "zqWordFinder.h"
 
+#include "ScratchFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
-
-// An anonymous file in memory, reopened by its /proc name: no disk traffic per input.
-const std::string& ScratchPath(int& fd) {
-    static int scratch = ::memfd_create("glyphory-fuzz.lex", MFD_CLOEXEC);
-    static const std::string path = "/proc/self/fd/" + std::to_string(scratch);
-    fd = scratch;
-    return path;
-}
 
 std::vector<std::string> Words(const TFoundWords& found) {
     std::vector<std::string> words;
@@ -42,10 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TWordQuery query;
     query.text.assign(reinterpret_cast<const char*>(data + 3), textLength);
     const std::size_t skip = 3 + textLength;
-    int fd = -1;
-    const std::string& path = ScratchPath(fd);
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, data + skip, size - skip, 0) != static_cast<ssize_t>(size - skip))
+    const std::string path = WriteScratchFile(data + skip, size - skip);
+    if (path.empty())
         return 0;
 
     TComponent owner(nullptr);
