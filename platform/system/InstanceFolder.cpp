@@ -1,5 +1,7 @@
 #include "system/InstanceFolder.h"
 
+#include "system/PathText.h"
+
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -79,12 +81,6 @@ std::vector<Candidate> Candidates() {
 
 bool IsUserOnly(const struct stat& info) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 bool IsUserOnlyFolder(const std::string& folder) {

@@ -9,10 +9,6 @@ struct stat;
 // True when info describes a folder owned by the effective user with permissions 0700.
 bool IsUserOnly(const struct stat& info);
 
-// path without its trailing slashes ("/" stays): with one, the system would follow a link that
-// names the folder itself.
-std::string WithoutTrailingSlashes(std::string path);
-
 // True when folder is a folder, not a symbolic link, owned by the effective user, with
 // permissions 0700 (owner may read, write and enter it; group and others nothing).
 bool IsUserOnlyFolder(const std::string& folder);

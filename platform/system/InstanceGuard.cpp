@@ -2,6 +2,7 @@
 
 #include "system/InstanceFolder.h"
 #include "system/InstanceRequest.h"
+#include "system/PathText.h"
 
 #include <cerrno>
 #include <cstdlib>

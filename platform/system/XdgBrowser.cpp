@@ -1,6 +1,7 @@
 #include "system/XdgBrowser.h"
 
 #include "runtime/Files.h"
+#include "system/PathText.h"
 #include "system/ProcessLauncher.h"
 #include "system/XdgFormats.h"
 
@@ -30,33 +31,6 @@ bool IsAbsolute(std::string_view folder) {
     return !folder.empty() && folder.front() == '/';
 }
 
-std::string WithoutTrailingSlashes(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        items.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 // The user's folder first, then the absolute entries of the list, or its default when the
 // variable is unset or empty.
 std::vector<std::string> Folders(const std::string& userFolder, const std::string& home,
@@ -67,9 +41,10 @@ std::vector<std::string> Folders(const std::string& userFolder, const std::strin
         folders.push_back(WithoutTrailingSlashes(userFolder));
     else if (IsAbsolute(home))
         folders.push_back(WithoutTrailingSlashes(home) + homeDefault);
-    for (const std::string& folder : Split(list.empty() ? listDefault : list, ':'))
+    const std::string_view entries = list.empty() ? std::string_view(listDefault) : list;
+    for (const std::string_view folder : Split(entries, ':'))
         if (IsAbsolute(folder))
-            folders.push_back(WithoutTrailingSlashes(folder));
+            folders.push_back(WithoutTrailingSlashes(std::string(folder)));
     return folders;
 }
 
@@ -172,7 +147,7 @@ bool IsInstalled(const std::string& desktopId, const XdgEnvironment& env) {
 
 std::vector<std::string> MimeAppsLists(const XdgEnvironment& env) {
     std::vector<std::string> desktops;
-    for (const std::string& desktop : Split(env.currentDesktop, ':'))
+    for (const std::string_view desktop : Split(env.currentDesktop, ':'))
         if (!desktop.empty())
             desktops.push_back(AsciiLower(desktop));
     std::vector<std::string> folders = XdgConfigFolders(env);

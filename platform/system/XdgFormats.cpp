@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-namespace {
-
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> items;
     std::size_t start = 0;
@@ -17,19 +15,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     return items;
 }
 
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return lower;
+}
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The lines of a text without their line ends (LF, or CR LF).

@@ -9,6 +9,16 @@
 #include <string_view>
 #include <vector>
 
+// ----- Text -----
+
+// The pieces of text between separators, empty ones included: "a::b" gives "a", "", "b". The
+// pieces point into text.
+std::vector<std::string_view> Split(std::string_view text, char separator);
+
+// text with A to Z in lower case; other bytes as they are (MIME types and desktop names are
+// ASCII, and compared without regard to its case).
+std::string AsciiLower(std::string_view text);
+
 // ----- Key files -----
 
 struct KeyFileEntry {

@@ -138,3 +138,22 @@ list_reads_rack() {
 picture_distance() {
     compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
+
+# Ends the program $1 and waits for it.
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+# The window's titles, and the logo it opens on (read by the session scripts).
+# shellcheck disable=SC2034
+main_title='^Glyphory - v'
+box_title='^Glyphory  - Brimvale Software$'
+logo="$(dirname "${BASH_SOURCE[0]}")/../../resources/pictures/logo.jpg"
+
+# Where things are in the skinned window, from its top-left corner X, Y and its size WIDTH x
+# HEIGHT as the session read them (the skin's title bar is part of the window): the client area
+# is 250 x 250 at its bottom, centred.
+edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
+help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
+close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
+step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
+picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
+list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }

@@ -25,21 +25,6 @@ wait_for 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK || e2e_fail "openbox di
 programs=()
 E2E_CLEANUP+=('for p in "${programs[@]}"; do kill -KILL "$p" 2>/dev/null; done')
 start() { e2e_start "$@" && programs+=("$started"); }
-# Ends the program $1 and waits for it.
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-
-main_title='^Glyphory - v'
-box_title='^Glyphory  - Brimvale Software$'
-logo="$here/../../resources/pictures/logo.jpg"
-
-# Where things are in the skinned window, from its top-left corner (the skin's title bar is
-# part of the window): the client area is 250 x 250 at its bottom, centred.
-edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
-help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
-close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
-step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
-picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
-list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }
 
 e2e_step_start "a start without a lexicon shows an error box that stays"
 start no-lexicon "$broken"

@@ -27,18 +27,6 @@ start() {
         WAYLAND_DISPLAY="$WAYLAND_DISPLAY" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$@"
     programs+=("$started")
 }
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-
-main_title='^Glyphory - v'
-box_title='^Glyphory  - Brimvale Software$'
-logo="$here/../../resources/pictures/logo.jpg"
-
-edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
-help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
-close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
-step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
-picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
-list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }
 
 e2e_step_start "a start without a lexicon shows an error box that stays"
 start no-lexicon "$broken"
