@@ -1,6 +1,6 @@
 // Glyphory: the word finder's program.
 #include "widgets/Application.h"
-#include "system/InstanceFolder.h"
+#include "system/PrivateFolders.h"
 #include "system/InstanceGuard.h"
 #include "system/InstanceRequest.h"
 #include "widgets/InstanceServer.h"

@@ -3,10 +3,12 @@
 #include "runtime/MemoryBlock.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
+#include "zqLexiconImage.h"
 #include "zqWordFinder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -30,6 +32,39 @@ void LoadLexicon(benchmark::State& state) {
     state.counters["nodes"] = lexicon.NodeCount();
 }
 BENCHMARK(LoadLexicon)->Unit(benchmark::kMillisecond);
+
+// A load from the image a run saved: map it, check it, take its tree. A baseline in the same
+// run maps the same file and reads every byte once, which no checked load can beat.
+void LoadImage(benchmark::State& state) {
+    const bool baseline = state.range(0) != 0;
+    TzqLexicon source(nullptr);
+    source.SetLexFileName(LexiconPath());
+    const TLexiconStamp stamp{1, 2, 3, 4, 5};
+    const std::string image = LexiconImage(source, stamp);
+    char path[] = "/tmp/glyphory-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0 || ::write(fd, image.data(), image.size()) != static_cast<ssize_t>(image.size())) {
+        state.SkipWithError("cannot write the image");
+        return;
+    }
+    TzqLexicon lexicon(nullptr);
+    for (auto _ : state) {
+        MemoryBlock block = MemoryBlock::MapFile(fd, image.size());
+        if (baseline) {
+            const auto* bytes = static_cast<const unsigned char*>(block.Data());
+            unsigned sum = 0;
+            for (std::size_t i = 0; i < image.size(); i += 8)
+                sum += bytes[i];
+            benchmark::DoNotOptimize(sum);
+        } else if (!LoadLexiconImage(lexicon, std::move(block), image.size(), stamp, path)) {
+            state.SkipWithError("image refused");
+        }
+    }
+    ::close(fd);
+    ::unlink(path);
+    state.counters["nodes"] = lexicon.NodeCount();
+}
+BENCHMARK(LoadImage)->ArgName("baseline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // What a load cannot beat: the file read in one go and one node written per letter into
 // fresh memory, with no links or checks. Fresh memory as a plain allocation gets it (4 KB

@@ -109,7 +109,7 @@ void TzqLexicon::ReadBody(TextFile& file) {
 
     // The loop works on locals: the node stores would otherwise make the compiler reload
     // every member on each byte.
-    TLexNode* const nodes = nodes_;
+    auto* const nodes = static_cast<TLexNode*>(nodeBlock_.Data());
     const std::int32_t slots = slots_;
     std::int32_t count = 0;
     int depth = 0;

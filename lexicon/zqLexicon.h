@@ -11,8 +11,10 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class TextFile;
+struct TLexiconStamp;
 
 // One node of the tree of letters, handed out by value.
 struct TLexNode {
@@ -120,6 +122,10 @@ public:
     const ShortString& Initials() const noexcept { return initials_; }
 
 private:
+    // Takes a tree saved by LexiconImage in place of loading the file (zqLexiconImage).
+    friend bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
+                                 const TLexiconStamp& stamp, std::string_view fileName);
+
     void LoadLexicon();
     void ReadBody(TextFile& file);
     void AllocNodes(std::int32_t capacity, std::uint64_t bodyBytes);
@@ -127,7 +133,7 @@ private:
     void ClearTree() noexcept;
 
     MemoryBlock nodeBlock_;
-    TLexNode* nodes_ = nullptr; // nodes_[i - 1] is node i; in nodeBlock_
+    const TLexNode* nodes_ = nullptr; // nodes_[i - 1] is node i; in nodeBlock_
     std::int32_t slots_ = 0;
     ShortString initials_;
     CheckedArray<std::int32_t, 1, 127> initialIndex_;

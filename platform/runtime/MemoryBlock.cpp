@@ -49,6 +49,20 @@ MemoryBlock::MemoryBlock(std::size_t size) {
     size_ = size;
 }
 
+MemoryBlock MemoryBlock::MapFile(int fd, std::size_t size) noexcept {
+    MemoryBlock block;
+    if (size == 0)
+        return block;
+    // The pages are in the page cache already; mapping them all in one call spares a fault
+    // for every few pages as a walk reaches them.
+    void* raw = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (raw == MAP_FAILED)
+        return block;
+    block.data_ = raw;
+    block.size_ = size;
+    return block;
+}
+
 MemoryBlock::~MemoryBlock() {
     if (data_ != nullptr)
         ::munmap(data_, size_);

@@ -17,7 +17,13 @@ public:
     MemoryBlock(const MemoryBlock&) = delete;
     MemoryBlock& operator=(const MemoryBlock&) = delete;
 
+    // The first size bytes of the open file fd, mapped read-only, every page at once; an
+    // empty block when the system refuses the mapping. Later changes to the file may show
+    // through, so it suits files that are replaced rather than rewritten.
+    static MemoryBlock MapFile(int fd, std::size_t size) noexcept;
+
     void* Data() const noexcept { return data_; }
+    std::size_t Size() const noexcept { return size_; }
     explicit operator bool() const noexcept { return data_ != nullptr; }
 
 private:

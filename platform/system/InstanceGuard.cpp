@@ -1,6 +1,6 @@
 #include "system/InstanceGuard.h"
 
-#include "system/InstanceFolder.h"
+#include "system/PrivateFolders.h"
 #include "system/InstanceRequest.h"
 #include "system/PathText.h"
 

@@ -3,7 +3,7 @@
 // carries a second start's request.
 #include "system/InstanceGuard.h"
 
-#include "system/InstanceFolder.h"
+#include "system/PrivateFolders.h"
 #include "system/InstanceRequest.h"
 
 #include "TempDir.h"

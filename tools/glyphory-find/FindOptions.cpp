@@ -13,6 +13,8 @@ const char* const FindUsage =
     "input, each print a block headed by the TEXT and a colon, blocks apart by an empty line.\n"
     "\n"
     "  --lexicon FILE      the lexicon to search (default: OSPD.lex beside this program)\n"
+    "  --no-cache          read the lexicon file itself, not the decoded copy that runs keep\n"
+    "                      in ~/.cache/glyphory to start faster\n"
     "  --min-length N      list rack words of at least N letters (default 2)\n"
     "  --max-length N      list words of at most N letters\n"
     "  --blanks N          the rack also holds N blank tiles (0 to 25), each any one letter\n"
@@ -85,6 +87,7 @@ constexpr Flag Flags[] = {
     {"--count", &FindOptions::count},
     {"--check", &FindOptions::check},
     {"--json", &FindOptions::json},
+    {"--no-cache", &FindOptions::noCache},
     {"--version", &FindOptions::version},
     {"--help", &FindOptions::help},
 };

@@ -9,6 +9,7 @@ enum class TSortOrder { Default, Score, Alpha };
 
 struct FindOptions {
     std::string lexicon; // empty: OSPD.lex beside the executable
+    bool noCache = false;
     int minLength = 2;
     bool minLengthGiven = false;
     int maxLength = 255;

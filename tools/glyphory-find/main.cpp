@@ -1,5 +1,6 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
 #include "FindOptions.h"
+#include "LexiconCache.h"
 #include "WordOutput.h"
 
 #include "runtime/AppPath.h"
@@ -192,7 +193,10 @@ int main(int argc, char** argv) {
     if (path.size() > static_cast<std::size_t>(ShortString::MaxLength))
         return Fail("lexicon path '" + path + "' is longer than 255 characters");
     try {
-        lexicon.SetLexFileName(path);
+        if (options->noCache)
+            lexicon.SetLexFileName(path);
+        else
+            LoadLexiconCached(lexicon, path);
     } catch (const Exception& error) {
         return Fail("cannot load lexicon '" + path + "': " + error.Message());
     }

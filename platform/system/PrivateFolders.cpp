@@ -1,4 +1,4 @@
-#include "system/InstanceFolder.h"
+#include "system/PrivateFolders.h"
 
 #include "system/PathText.h"
 
@@ -65,7 +65,7 @@ struct Candidate {
     bool makeParents;
 };
 
-std::vector<Candidate> Candidates() {
+std::vector<Candidate> InstanceCandidates() {
     std::vector<Candidate> candidates;
     const auto runtime = AbsoluteVariable("XDG_RUNTIME_DIR");
     if (runtime && IsUserOnlyFolder(*runtime))
@@ -75,6 +75,16 @@ std::vector<Candidate> Candidates() {
     else if (const auto home = AbsoluteVariable("HOME"))
         candidates.push_back({*home + "/.local/state" + SubFolder, true});
     return candidates;
+}
+
+std::string FirstSafe(const std::vector<Candidate>& candidates) {
+    for (const Candidate& candidate : candidates) {
+        if (candidate.makeParents)
+            MakeMissingParents(candidate.folder);
+        if (MakeUserOnly(candidate.folder))
+            return candidate.folder;
+    }
+    return {};
 }
 
 } // namespace
@@ -90,11 +100,13 @@ bool IsUserOnlyFolder(const std::string& folder) {
 }
 
 std::string InstanceFolder() {
-    for (const Candidate& candidate : Candidates()) {
-        if (candidate.makeParents)
-            MakeMissingParents(candidate.folder);
-        if (MakeUserOnly(candidate.folder))
-            return candidate.folder;
-    }
+    return FirstSafe(InstanceCandidates());
+}
+
+std::string CacheFolder() {
+    if (const auto cache = AbsoluteVariable("XDG_CACHE_HOME"))
+        return FirstSafe({{*cache + SubFolder, true}});
+    if (const auto home = AbsoluteVariable("HOME"))
+        return FirstSafe({{*home + "/.cache" + SubFolder, true}});
     return {};
 }

@@ -1,5 +1,6 @@
-// Where the single-instance guard keeps its lock and socket: a folder only this user can enter,
-// so that no other user can take, block or fake the guard.
+// The program's private folders: the single-instance guard's, for its lock and socket, and the
+// cache's. Only this user can enter them, so that no other user can take, block or fake the
+// guard, or plant a cached file the program would trust.
 #pragma once
 
 #include <string>
@@ -25,3 +26,8 @@ bool IsUserOnlyFolder(const std::string& folder);
 // to others or a symbolic link is passed over, never changed. Empty when no candidate is safe:
 // the program then runs without the guard.
 std::string InstanceFolder();
+
+// The cache's folder: $XDG_CACHE_HOME/glyphory, or $HOME/.cache/glyphory when $XDG_CACHE_HOME
+// is not an absolute path, made when missing and judged safe as InstanceFolder judges its
+// candidates. Empty when it is not safe: the program then works without its cache.
+std::string CacheFolder();

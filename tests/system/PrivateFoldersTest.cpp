@@ -1,7 +1,7 @@
-// The guard's folder: the session's runtime folder, else the user's state folder, and never a
-// folder that another user made, opened or points to, so that nobody else decides whether the
-// program starts.
-#include "system/InstanceFolder.h"
+// The guard's folder: the session's runtime folder, else the user's state folder; the cache's
+// folder in the user's cache folder; and never a folder that another user made, opened or
+// points to, so that nobody else decides whether the program starts or what it reads back.
+#include "system/PrivateFolders.h"
 
 #include "TempDir.h"
 
@@ -22,7 +22,7 @@ mode_t ModeOf(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
-// Sets the three variables the folder is chosen by for one test, and puts them back after it.
+// Sets the variables the folders are chosen by for one test, and puts them back after it.
 class Environment {
 public:
     Environment() {
@@ -44,9 +44,14 @@ public:
         Set("XDG_STATE_HOME", state);
         Set("HOME", home);
     }
+    void UseCache(const std::optional<std::string>& cache, const std::optional<std::string>& home) {
+        Set("XDG_CACHE_HOME", cache);
+        Set("HOME", home);
+    }
 
 private:
-    static constexpr const char* Names[] = {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
+    static constexpr const char* Names[] = {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                                            "HOME"};
     static void Set(const char* name, const std::optional<std::string>& value) {
         if (value)
             ::setenv(name, value->c_str(), 1);
@@ -99,44 +104,80 @@ TEST(InstanceFolder, IsTheFirstSafeCandidateMadeForTheUserAlone) {
     EXPECT_EQ(ModeOf(home + "/.local/state"), S_IFDIR | 0700);
 }
 
-// How a state folder made before the first start may be unsafe.
+TEST(CacheFolder, IsTheUsersCacheFolderMadeForTheUserAlone) {
+    const TempDir dir;
+    const std::string cache = dir.Path() + "/cache";
+    const std::string home = dir.Path() + "/home";
+    const std::string shared = dir.Path() + "/shared";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+
+    Environment environment;
+    const struct {
+        std::optional<std::string> cache, home;
+        std::string folder;
+    } cases[] = {
+        {cache, home, cache + "/glyphory"},
+        {cache + "//", home, cache + "/glyphory"},
+        {"relative", home, home + "/.cache/glyphory"},
+        {std::nullopt, home, home + "/.cache/glyphory"},
+        {shared, home, ""}, // others may swap it
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        environment.UseCache(c.cache, c.home);
+        EXPECT_EQ(CacheFolder(), c.folder) << c.cache.value_or("(unset)");
+        if (!c.folder.empty()) {
+            EXPECT_EQ(ModeOf(c.folder), S_IFDIR | 0700) << c.folder;
+        }
+    }
+}
+
+// How a folder made before the first start may be unsafe.
 enum class Planted { OpenToOthers, ALink, OwnedByNobody };
 
-class InstanceFolderPlanted : public testing::TestWithParam<Planted> {};
+class PrivateFolderPlanted : public testing::TestWithParam<Planted> {};
 
-TEST_P(InstanceFolderPlanted, IsPassedOverAndLeftAlone) {
+TEST_P(PrivateFolderPlanted, IsPassedOverAndLeftAlone) {
     const TempDir dir;
     const std::string state = dir.Path() + "/state";
-    const std::string folder = state + "/glyphory";
+    const std::string cache = dir.Path() + "/cache";
     const std::string elsewhere = dir.Path() + "/elsewhere";
     ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(cache.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    if (GetParam() == Planted::OwnedByNobody && ::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user takes root to make";
     mode_t planted = 0;
-    switch (GetParam()) {
-    case Planted::OpenToOthers:
-        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-        planted = S_IFDIR | 0777;
-        break;
-    case Planted::ALink:
-        ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
-        planted = S_IFLNK | 0777;
-        break;
-    case Planted::OwnedByNobody:
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "a folder of another user takes root to make";
-        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
-        planted = S_IFDIR | 0700;
-        break;
+    for (const std::string& folder : {state + "/glyphory", cache + "/glyphory"}) {
+        switch (GetParam()) {
+        case Planted::OpenToOthers:
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+            planted = S_IFDIR | 0777;
+            break;
+        case Planted::ALink:
+            ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
+            planted = S_IFLNK | 0777;
+            break;
+        case Planted::OwnedByNobody:
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+            planted = S_IFDIR | 0700;
+            break;
+        }
     }
     Environment environment;
     environment.Use(std::nullopt, state, dir.Path());
+    environment.UseCache(cache, dir.Path());
     EXPECT_EQ(InstanceFolder(), "");
-    EXPECT_EQ(ModeOf(folder), planted);
+    EXPECT_EQ(CacheFolder(), "");
+    EXPECT_EQ(ModeOf(state + "/glyphory"), planted);
+    EXPECT_EQ(ModeOf(cache + "/glyphory"), planted);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, InstanceFolderPlanted,
+INSTANTIATE_TEST_SUITE_P(All, PrivateFolderPlanted,
                          testing::Values(Planted::OpenToOthers, Planted::ALink,
                                          Planted::OwnedByNobody));
 

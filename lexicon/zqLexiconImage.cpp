@@ -1,0 +1,230 @@
+#include "zqLexiconImage.h"
+
+#include "runtime/MemoryBlock.h"
+#include "zqLexicon.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+constexpr char Magic[8] = {'G', 'L', 'Y', 'P', 'H', 'L', 'E', 'X'};
+constexpr std::uint32_t FormatVersion = 1;
+constexpr std::uint32_t ByteOrderMark = 0x01020304;
+constexpr std::size_t ChecksumOffset = sizeof(Magic);
+constexpr std::size_t CheckedFrom = ChecksumOffset + sizeof(std::uint64_t);
+
+// A short text as the header keeps it: its length, then room for the longest.
+struct ImageText {
+    std::uint8_t length;
+    char chars[ShortString::MaxLength];
+};
+
+// The header as it lies at the start of the file; every field at a fixed place, no padding.
+struct ImageHeader {
+    char magic[8];
+    std::uint64_t checksum;
+    std::uint32_t version;
+    std::uint32_t nodeSize;
+    std::uint32_t byteOrder;
+    std::int32_t nodeCount;
+    TLexiconStamp stamp;
+    ImageText title;
+    ImageText copyright;
+    ImageText initials;
+    std::uint8_t zero; // pads the index to its alignment
+    std::array<std::int32_t, 128> initialIndex;
+};
+static_assert(std::is_trivially_copyable_v<ImageHeader>);
+static_assert(sizeof(ImageHeader) <= LexiconImageHeaderSize);
+static_assert(offsetof(ImageHeader, checksum) == ChecksumOffset);
+static_assert(offsetof(ImageHeader, version) == 16 && offsetof(ImageHeader, nodeCount) == 28);
+static_assert(offsetof(ImageHeader, title) == 72 && offsetof(ImageHeader, initialIndex) == 844);
+
+// A node as the image holds it: TLexNode's layout, with the word end as a plain byte so that
+// it can be checked before anything reads it as a bool.
+struct ImageNode {
+    std::int32_t next;
+    std::uint8_t letter;
+    std::uint8_t depth;
+    std::uint8_t wordEnd;
+    std::uint8_t zero;
+};
+static_assert(sizeof(ImageNode) == sizeof(TLexNode));
+static_assert(offsetof(ImageNode, next) == offsetof(TLexNode, Next));
+static_assert(offsetof(ImageNode, letter) == offsetof(TLexNode, Letter));
+static_assert(offsetof(ImageNode, depth) == offsetof(TLexNode, Depth));
+static_assert(offsetof(ImageNode, wordEnd) == offsetof(TLexNode, WordEnd));
+
+ImageText ToImageText(const ShortString& text) {
+    ImageText stored{};
+    stored.length = static_cast<std::uint8_t>(text.Length());
+    std::memcpy(stored.chars, text.begin(), static_cast<std::size_t>(text.Length()));
+    return stored;
+}
+
+ShortString FromImageText(const ImageText& stored) {
+    return ShortString(std::string_view(stored.chars, stored.length));
+}
+
+ImageNode ToImageNode(const TLexNode& node) {
+    return ImageNode{node.Next, static_cast<std::uint8_t>(node.Letter), node.Depth,
+                     static_cast<std::uint8_t>(node.WordEnd ? 1 : 0), 0};
+}
+
+constexpr std::uint64_t Prime1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t Prime2 = 0xC2B2AE3D27D4EB4FULL;
+
+// One round of a multiply-rotate hash: lane and value each change the result whenever they
+// change.
+std::uint64_t Round(std::uint64_t lane, std::uint64_t value) {
+    const std::uint64_t mixed = lane + value * Prime2;
+    return ((mixed << 31) | (mixed >> 33)) * Prime1;
+}
+
+// Whether the image's header is this build's and describes the file and a tree of the size
+// the image has.
+bool HeaderFits(const ImageHeader& header, std::size_t size, const TLexiconStamp& stamp) {
+    if (std::memcmp(header.magic, Magic, sizeof(Magic)) != 0 || header.version != FormatVersion ||
+        header.nodeSize != sizeof(TLexNode) || header.byteOrder != ByteOrderMark ||
+        !(header.stamp == stamp) || header.nodeCount < 1)
+        return false;
+    const auto nodes = static_cast<std::uint64_t>(header.nodeCount);
+    return size - LexiconImageHeaderSize == nodes * sizeof(TLexNode);
+}
+
+// Whether the first letters point at nodes of the tree, as a loaded lexicon's do: the walks
+// read them through the bounds test, but a wrong entry would start a search in the wrong place.
+bool InitialsFit(const ImageHeader& header) {
+    for (const std::int32_t index : header.initialIndex)
+        if (index < 0 || index > header.nodeCount)
+            return false;
+    if (header.initialIndex[0] != 0)
+        return false;
+    for (int i = 0; i < header.initials.length; ++i) {
+        const auto letter = static_cast<unsigned char>(header.initials.chars[i]);
+        if (letter == 0 || letter >= 127 || header.initialIndex[letter] == 0)
+            return false;
+    }
+    return true;
+}
+
+// A node's bytes read as one number: the bits that no node the loader makes has set (the
+// letter's top bit, word-end values past 1, the zero byte), and where its link lies.
+constexpr std::uint64_t ForeignBits =
+    std::bit_cast<std::uint64_t>(ImageNode{0, 0x80, 0, 0xFE, 0xFF});
+constexpr int NextShift = std::endian::native == std::endian::little ? 0 : 32;
+
+// Whether every node is one the loader can make and every link leads forward to a node of
+// the tree, the last node linking nowhere: a walk that follows them must end.
+bool NodesFit(const unsigned char* bytes, std::int32_t count) {
+    ImageNode last{};
+    std::memcpy(&last, bytes + static_cast<std::size_t>(count - 1) * sizeof(last), sizeof(last));
+    if (last.next != 0 || last.letter >= 128 || last.wordEnd != 0 || last.zero != 0)
+        return false;
+    // One pass over the nodes as numbers, without early exits, so that the compiler keeps it
+    // in vector registers. Node i (from 1) must link to one of i + 1 to count: unsigned,
+    // next - i - 1 must be below count - i.
+    const auto limit = static_cast<std::uint32_t>(count);
+    std::uint64_t foreign = 0;
+    std::uint32_t outside = 0;
+    for (std::uint32_t i = 1; i < limit; ++i) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + (i - 1) * sizeof(word), sizeof(word));
+        const auto next = static_cast<std::uint32_t>(word >> NextShift);
+        foreign |= word & ForeignBits;
+        outside |= static_cast<std::uint32_t>(next - i - 1 >= limit - i);
+    }
+    return foreign == 0 && outside == 0;
+}
+
+} // namespace
+
+std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size) {
+    // A Fletcher sum in eight lanes of 64-bit words: each lane adds its words to one sum and
+    // that sum to another, so a changed word changes the first and a word moved elsewhere the
+    // second. Two additions a word, which the compiler keeps in vector registers: megabytes
+    // are checked in a fraction of a millisecond on every start. The rounds at the end spread
+    // every sum over the whole result.
+    constexpr std::size_t Lanes = 8;
+    std::array<std::uint64_t, Lanes> sums{};
+    std::array<std::uint64_t, Lanes> sumsOfSums{};
+    std::size_t at = CheckedFrom;
+    for (; at + Lanes * 8 <= size; at += Lanes * 8) {
+        std::array<std::uint64_t, Lanes> words{};
+        std::memcpy(words.data(), data + at, sizeof(words));
+        for (std::size_t lane = 0; lane < Lanes; ++lane) {
+            sums[lane] += words[lane];
+            sumsOfSums[lane] += sums[lane];
+        }
+    }
+    std::uint64_t sum = size;
+    for (std::size_t lane = 0; lane < Lanes; ++lane)
+        sum = Round(Round(sum, sums[lane]), sumsOfSums[lane]);
+    for (; at < size; ++at)
+        sum = Round(sum, data[at]);
+    return sum ^ (sum >> 29);
+}
+
+std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp) {
+    const std::int32_t count = lexicon.NodeCount();
+    std::string image(LexiconImageHeaderSize + static_cast<std::size_t>(count) * sizeof(ImageNode),
+                      '\0');
+    ImageHeader header{};
+    std::memcpy(header.magic, Magic, sizeof(Magic));
+    header.version = FormatVersion;
+    header.nodeSize = sizeof(TLexNode);
+    header.byteOrder = ByteOrderMark;
+    header.nodeCount = count;
+    header.stamp = stamp;
+    header.title = ToImageText(lexicon.LexTitle());
+    header.copyright = ToImageText(lexicon.LexCopyright());
+    header.initials = ToImageText(lexicon.Initials());
+    for (int letter = 1; letter < 128; ++letter)
+        header.initialIndex[static_cast<std::size_t>(letter)] =
+            lexicon.InitialNode(static_cast<char>(letter));
+    std::memcpy(image.data(), &header, sizeof(header));
+
+    auto* bytes = reinterpret_cast<unsigned char*>(image.data());
+    const TLexNodes nodes = lexicon.Nodes();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const ImageNode node = ToImageNode(nodes.Get(i));
+        std::memcpy(bytes + LexiconImageHeaderSize + static_cast<std::size_t>(i - 1) * sizeof(node),
+                    &node, sizeof(node));
+    }
+    const std::uint64_t checksum = LexiconImageChecksum(bytes, image.size());
+    std::memcpy(bytes + ChecksumOffset, &checksum, sizeof(checksum));
+    return image;
+}
+
+bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
+                      const TLexiconStamp& stamp, std::string_view fileName) {
+    if (!image || size < LexiconImageHeaderSize || image.Size() < size)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(image.Data());
+    ImageHeader header{};
+    std::memcpy(&header, bytes, sizeof(header));
+    if (!HeaderFits(header, size, stamp) || !InitialsFit(header) ||
+        header.checksum != LexiconImageChecksum(bytes, size))
+        return false;
+    const unsigned char* nodes = bytes + LexiconImageHeaderSize;
+    if (!NodesFit(nodes, header.nodeCount))
+        return false;
+
+    lexicon.FreeNodes();
+    lexicon.ClearTree();
+    lexicon.nodeBlock_ = std::move(image);
+    // The mapping starts on a page and the nodes on a page after it: aligned for TLexNode.
+    lexicon.nodes_ = reinterpret_cast<const TLexNode*>(nodes);
+    lexicon.slots_ = header.nodeCount;
+    lexicon.nodeCount_ = header.nodeCount;
+    lexicon.initials_ = FromImageText(header.initials);
+    for (int letter = 1; letter < 128; ++letter)
+        lexicon.initialIndex_[letter] = header.initialIndex[static_cast<std::size_t>(letter)];
+    lexicon.lexTitle_ = FromImageText(header.title);
+    lexicon.lexCopyright_ = FromImageText(header.copyright);
+    lexicon.lexFileName_ = ShortString(fileName);
+    return true;
+}

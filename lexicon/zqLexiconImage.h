@@ -1,0 +1,53 @@
+// A loaded lexicon saved as it stands in memory, so that a later run can map it and search at
+// once instead of decoding the lexicon file again.
+//
+// An image belongs to one lexicon file, named by its stamp (device, inode, size and change
+// times): a file that changed in any way no longer matches it. The image keeps the node array
+// exactly as the loader leaves it, page-aligned after a header of one page:
+//
+//   byte 0     magic "GLYPHLEX"
+//   byte 8     checksum of every byte from 16 to the end of the file (64 bits)
+//   byte 16    format version, node size, byte-order mark, node count (32 bits each)
+//   byte 32    the source's stamp (five 64-bit numbers, as TLexiconStamp)
+//   byte 72    the title, the rights notice and the initials, each a length byte and 255 bytes
+//   byte 844   the index of first letters: 128 node numbers of 32 bits, entry 0 unused
+//   byte 4096  the nodes: Next (32 bits), letter, depth, word end (0 or 1), a zero byte
+//
+// Numbers are in the machine's own byte order: an image is a private cache of one machine, and
+// one written elsewhere is refused by its byte-order mark, never misread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class MemoryBlock;
+class TzqLexicon;
+
+// What tells one state of a lexicon file from another.
+struct TLexiconStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; // last change of the contents
+    std::int64_t changedNs = 0;  // last change of the contents or of the file's attributes
+
+    friend bool operator==(const TLexiconStamp&, const TLexiconStamp&) = default;
+};
+
+// Where the nodes begin in an image, and so the header's size: one page of 4 KB.
+constexpr std::size_t LexiconImageHeaderSize = 4096;
+
+// The image of lexicon, a loaded lexicon whose file has the given stamp.
+std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp);
+
+// Makes lexicon hold the tree of image, whose size bytes the block holds, when image is a
+// sound image of the file with the given stamp: its header is this build's, its checksum
+// matches and its links stay inside the tree and only lead forward, so that every walk ends.
+// LexFileName becomes fileName. Gives false and leaves lexicon unchanged otherwise.
+bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
+                      const TLexiconStamp& stamp, std::string_view fileName);
+
+// The checksum an image of size bytes at data carries in its bytes 8 to 15.
+std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size);

@@ -1,0 +1,183 @@
+// A loaded lexicon saved as an image and taken back: the same tree, and nothing but a sound
+// image of the same file taken.
+#include "zqLexiconImage.h"
+
+#include "TempDir.h"
+#include "runtime/MemoryBlock.h"
+#include "zqLexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const TLexiconStamp Stamp{64769, 1234567, 880000, 1700000000123456789, 1700000000987654321};
+
+// Where the header keeps what the cases below change (see the format in zqLexiconImage.h).
+constexpr std::size_t VersionAt = 16;
+constexpr std::size_t NodeSizeAt = 20;
+constexpr std::size_t ByteOrderAt = 24;
+constexpr std::size_t NodeCountAt = 28;
+constexpr std::size_t InitialIndexAt = 844;
+
+class LexiconImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<std::string> words = {"a",   "ab",   "abc",  "b",    "ba",
+                                                "bad", "cab",  "dab",  "ad",   "zygote",
+                                                "zoo", "zoos", "quay", "quays"};
+        source.SetLexFileName(
+            dir.Write("words.lex", LexiconBytes(LetterCount(words), LexiconBody(words), "Title",
+                                                "(c) somebody")));
+        ASSERT_GT(source.NodeCount(), 0);
+        image = LexiconImage(source, Stamp);
+    }
+
+    // Maps bytes from a file, as a run maps a saved image, and offers it to lexicon.
+    bool Load(TzqLexicon& lexicon, const std::string& bytes, const TLexiconStamp& stamp = Stamp) {
+        const std::string path = dir.Write("image", bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        MemoryBlock block = MemoryBlock::MapFile(fd, bytes.size());
+        ::close(fd);
+        return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image");
+    }
+
+    static void ExpectSameTree(const TzqLexicon& a, const TzqLexicon& b) {
+        ASSERT_EQ(a.NodeCount(), b.NodeCount());
+        for (int i = 1; i <= a.NodeCount(); ++i) {
+            const TLexNode x = a.GetNode(i);
+            const TLexNode y = b.GetNode(i);
+            EXPECT_EQ(x.Next, y.Next) << i;
+            EXPECT_EQ(x.Letter, y.Letter) << i;
+            EXPECT_EQ(x.Depth, y.Depth) << i;
+            EXPECT_EQ(x.WordEnd, y.WordEnd) << i;
+        }
+        EXPECT_EQ(a.Initials(), b.Initials());
+        for (int c = 1; c <= 127; ++c)
+            EXPECT_EQ(a.InitialNode(static_cast<char>(c)), b.InitialNode(static_cast<char>(c)));
+        EXPECT_EQ(a.LexTitle(), b.LexTitle());
+        EXPECT_EQ(a.LexCopyright(), b.LexCopyright());
+    }
+
+    // The image with bytes put at offset, its checksum made to fit again where asked.
+    std::string Patched(std::size_t offset, const void* bytes, std::size_t count,
+                        bool fixChecksum = true) const {
+        std::string patched = image;
+        std::memcpy(patched.data() + offset, bytes, count);
+        if (fixChecksum) {
+            const std::uint64_t checksum = LexiconImageChecksum(
+                reinterpret_cast<const unsigned char*>(patched.data()), patched.size());
+            std::memcpy(patched.data() + 8, &checksum, sizeof(checksum));
+        }
+        return patched;
+    }
+
+    template <class T> std::string Patched(std::size_t offset, T value) const {
+        return Patched(offset, &value, sizeof(value));
+    }
+
+    // Where node i (from 1) lies, and its fields.
+    static std::size_t NodeAt(int i) {
+        return LexiconImageHeaderSize + static_cast<std::size_t>(i - 1) * sizeof(TLexNode);
+    }
+
+    TempDir dir;
+    TzqLexicon source{nullptr};
+    std::string image;
+};
+
+TEST_F(LexiconImageTest, GivesBackTheTreeItWasMadeFrom) {
+    EXPECT_EQ(image.size(), LexiconImageHeaderSize + NodeAt(source.NodeCount() + 1) - NodeAt(1));
+    TzqLexicon lexicon(nullptr);
+    ASSERT_TRUE(Load(lexicon, image));
+    ExpectSameTree(lexicon, source);
+    EXPECT_EQ(lexicon.LexFileName().View(), "from-image");
+    // A later load of a file replaces the image's tree as it replaces any other.
+    lexicon.SetLexFileName(source.LexFileName());
+    ExpectSameTree(lexicon, source);
+}
+
+TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
+    const int count = source.NodeCount();
+    std::string flipped = image;
+    flipped[NodeAt(3) + 4] ^= 0x01; // a letter, the checksum left as it was
+    TLexiconStamp touched = Stamp;
+    touched.changedNs += 1;
+    TLexiconStamp otherFile = Stamp;
+    otherFile.inode += 1;
+    const std::int32_t backwards = 1;
+    const std::int32_t pastTheEnd = count + 1;
+    const std::uint8_t two = 2;
+    const std::uint8_t marked = 'a' | 0x80;
+    const std::int32_t bigger = count + 1;
+    const std::int32_t outside = count + 1;
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        TLexiconStamp stamp;
+    } cases[] = {
+        {"a flipped bit", flipped, Stamp},
+        {"a file changed since", image, touched},
+        {"another file", image, otherFile},
+        {"cut short", image.substr(0, image.size() - 8), Stamp},
+        {"grown", image + std::string(8, '\0'), Stamp},
+        {"only part of the header", image.substr(0, 100), Stamp},
+        {"nothing", "", Stamp},
+        {"another magic", Patched(0, "GLYPHLEY", 8), Stamp},
+        {"another version", Patched(VersionAt, std::uint32_t{2}), Stamp},
+        {"another node size", Patched(NodeSizeAt, std::uint32_t{16}), Stamp},
+        {"another byte order", Patched(ByteOrderAt, std::uint32_t{0x04030201}), Stamp},
+        {"more nodes than it holds", Patched(NodeCountAt, bigger), Stamp},
+        {"no nodes", Patched(NodeCountAt, std::int32_t{0}), Stamp},
+        {"a link back", Patched(NodeAt(3), backwards), Stamp},
+        {"a link to itself", Patched(NodeAt(3), std::int32_t{3}), Stamp},
+        {"a link past the last node", Patched(NodeAt(3), pastTheEnd), Stamp},
+        {"a last node that links", Patched(NodeAt(count), std::int32_t{1}), Stamp},
+        {"a word end that is no bool", Patched(NodeAt(2) + 6, two), Stamp},
+        {"a letter with its mark", Patched(NodeAt(2) + 4, marked), Stamp},
+        {"a filled padding byte", Patched(NodeAt(2) + 7, std::uint8_t{1}), Stamp},
+        {"a first letter outside the tree", Patched(InitialIndexAt + 4 * 'a', outside), Stamp},
+        {"an initial with no node", Patched(InitialIndexAt + 4 * 'z', std::int32_t{0}), Stamp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TzqLexicon lexicon(nullptr);
+        lexicon.SetLexFileName(source.LexFileName());
+        EXPECT_FALSE(Load(lexicon, c.bytes, c.stamp));
+        // Refused, the loaded lexicon stays as it was.
+        ExpectSameTree(lexicon, source);
+        EXPECT_EQ(lexicon.LexFileName(), source.LexFileName());
+    }
+}
+
+TEST(LexiconImageChecksum, ChangesWithAnyChangedOrMovedWord) {
+    std::string bytes(LexiconImageHeaderSize + 8 * 1000 + 5, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    auto sum = [](const std::string& b) {
+        return LexiconImageChecksum(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+    };
+    const std::uint64_t original = sum(bytes);
+    const std::vector<std::function<void(std::string&)>> changes = {
+        [](std::string& b) { b[16] ^= 1; }, // the first byte it covers
+        [](std::string& b) { b[5000] ^= static_cast<char>(0x80); },
+        [](std::string& b) { b[b.size() - 1] ^= 1; },        // the tail past the last block
+        [](std::string& b) { std::swap(b[4096], b[4160]); }, // a word moved to another block
+        [](std::string& b) { b.pop_back(); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        std::string changed = bytes;
+        changes[i](changed);
+        EXPECT_NE(sum(changed), original) << "change " << i;
+    }
+    std::string outside = bytes;
+    outside[8] ^= 1; // the checksum's own place
+    EXPECT_EQ(sum(outside), original);
+}
+
+} // namespace

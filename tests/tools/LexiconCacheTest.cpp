@@ -1,0 +1,167 @@
+// glyphory-find's cache of decoded lexicons: a lexicon is read once and then mapped from its
+// image, and a changed lexicon, a damaged image or a cache folder that cannot be used never
+// changes what a run lists.
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How long after its last change a lexicon is taken as settled, and a little more.
+constexpr auto Settling = std::chrono::milliseconds(2200);
+
+// Notes the names of the files opened in one folder, from the kernel's side.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // Whether name was opened since the last call.
+    bool Opened(const std::string& name) {
+        bool opened = false;
+        alignas(inotify_event) char events[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, events, sizeof events)) > 0)
+            for (char* at = events; at < events + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opened = opened || (event->len > 0 && name == event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        return opened;
+    }
+
+private:
+    int fd_;
+};
+
+class LexiconCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* saved = std::getenv("XDG_CACHE_HOME");
+        savedCache = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedCache)
+            ::setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+
+    static std::string Lexicon(const std::vector<std::string>& words) {
+        return LexiconBytes(LetterCount(words), LexiconBody(words));
+    }
+
+    ToolRun Find(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--lexicon", lexicon});
+        return RunTool(GLYPHORY_FIND_PATH, args);
+    }
+
+    // The saved images; the tool keeps one per lexicon file.
+    std::vector<std::string> Images() const {
+        std::vector<std::string> images;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(cache + "/glyphory", error))
+            images.push_back(entry.path());
+        return images;
+    }
+
+    // Until the lexicon's last change lies far enough back for a run to save its image.
+    void WaitUntilSettled() const {
+        struct stat info {};
+        ASSERT_EQ(::stat(lexicon.c_str(), &info), 0);
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_ctim.tv_sec) +
+                std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+        std::this_thread::sleep_until(changed + Settling);
+    }
+
+    TempDir dir;
+    const std::string cache = dir.Path() + "/cache";
+    std::optional<std::string> savedCache;
+    std::string lexicon = dir.Write("words.lex", Lexicon({"bad", "cab", "dab"}));
+};
+
+TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
+    OpenWatch watch(dir.Path());
+    const std::string listed = "bad\ncab\ndab\n";
+    struct Run {
+        const char* what;
+        std::vector<std::string> args;
+        std::string out;
+        bool readsTheLexicon;
+    };
+    auto expect = [&](const Run& run) {
+        SCOPED_TRACE(run.what);
+        const ToolRun result = Find(run.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, run.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(watch.Opened("words.lex"), run.readsTheLexicon);
+    };
+
+    // Just written: read, and no image saved, since a change within the same tick of the
+    // clock would leave the file's times as they are.
+    expect({"a new lexicon", {"???"}, listed, true});
+    EXPECT_TRUE(Images().empty());
+
+    WaitUntilSettled();
+    expect({"the first run on a settled lexicon", {"???"}, listed, true});
+    ASSERT_EQ(Images().size(), 1u);
+    const std::string image = Images()[0];
+    const std::string saved = TempDir::Read(image);
+    expect({"the next run", {"abcd"}, "bad\ncab\ndab\n", false});
+    expect({"--no-cache", {"--no-cache", "???"}, listed, true});
+
+    // A damaged image is passed over and saved anew.
+    std::string damaged = saved;
+    damaged[damaged.size() - 3] ^= 0x01;
+    {
+        std::FILE* file = std::fopen(image.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(damaged.data(), 1, damaged.size(), file);
+        std::fclose(file);
+    }
+    expect({"a damaged image", {"???"}, listed, true});
+    EXPECT_EQ(TempDir::Read(image), saved);
+
+    // Rewritten in place with a word changed: the same file, the same size.
+    {
+        std::FILE* file = std::fopen(lexicon.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        const std::string changed = Lexicon({"bad", "cob", "dab"});
+        ASSERT_EQ(changed.size(), TempDir::Read(lexicon).size());
+        std::fwrite(changed.data(), 1, changed.size(), file);
+        std::fclose(file);
+    }
+    expect({"a lexicon changed in place", {"???"}, "bad\ncob\ndab\n", true});
+    EXPECT_EQ(TempDir::Read(image), saved); // too fresh to save
+}
+
+TEST_F(LexiconCacheTest, ACacheFolderThatCannotBeUsedOnlyCostsTime) {
+    WaitUntilSettled();
+    const std::string aFile = dir.Write("not-a-folder", "");
+    ::setenv("XDG_CACHE_HOME", aFile.c_str(), 1);
+    const ToolRun run = Find({"???"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "bad\ncab\ndab\n");
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace

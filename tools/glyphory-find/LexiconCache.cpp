@@ -1,0 +1,108 @@
+#include "LexiconCache.h"
+
+#include "runtime/MemoryBlock.h"
+#include "system/PrivateFolders.h"
+#include "zqLexicon.h"
+#include "zqLexiconImage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file's times come from a clock that steps in ticks (up to two seconds on some file
+// systems): a change within the tick of the last one leaves them as they are. A file changed
+// less than this long ago may change again unseen, so its image is not saved.
+constexpr std::int64_t SettleNs = 2'000'000'000;
+
+// The largest image a lexicon can have: the header's capacity has eight digits.
+constexpr std::uint64_t MaxImageSize = LexiconImageHeaderSize + 99'999'999ULL * 8;
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::optional<TLexiconStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return TLexiconStamp{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino),
+                         static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim),
+                         Nanoseconds(info.st_ctim)};
+}
+
+bool Settled(const TLexiconStamp& stamp) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::max(stamp.modifiedNs, stamp.changedNs) + SettleNs < Nanoseconds(now);
+}
+
+// One image per lexicon file: a file that changes replaces its image.
+std::string ImagePath(const std::string& folder, const TLexiconStamp& stamp) {
+    return folder + "/lexicon-" + std::to_string(stamp.device) + "-" + std::to_string(stamp.inode) +
+           ".img";
+}
+
+// Only a regular file of the user's own is taken; the folder is the user's alone already, so
+// this keeps out only what the user put there by hand.
+bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexiconStamp& stamp,
+               const std::string& path) {
+    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                        info.st_uid == ::geteuid() && info.st_size > 0 &&
+                        static_cast<std::uint64_t>(info.st_size) <= MaxImageSize;
+    const auto size = usable ? static_cast<std::size_t>(info.st_size) : 0;
+    MemoryBlock image = usable ? MemoryBlock::MapFile(fd, size) : MemoryBlock();
+    ::close(fd);
+    return LoadLexiconImage(lexicon, std::move(image), size, stamp, path);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Written beside its place and renamed into it, so that a run never maps half an image and
+// a mapped image is never changed under a running search.
+void SaveImage(const TzqLexicon& lexicon, const std::string& imagePath,
+               const TLexiconStamp& stamp) {
+    std::string temporary = imagePath + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool written = WriteAll(fd, LexiconImage(lexicon, stamp));
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), imagePath.c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+} // namespace
+
+void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path) {
+    const auto stamp = StampOf(path);
+    const std::string folder = stamp ? CacheFolder() : std::string();
+    if (folder.empty()) {
+        lexicon.SetLexFileName(path);
+        return;
+    }
+    const std::string imagePath = ImagePath(folder, *stamp);
+    if (LoadImage(lexicon, imagePath, *stamp, path))
+        return;
+    lexicon.SetLexFileName(path);
+    if (lexicon.NodeCount() > 0 && Settled(*stamp) && StampOf(path) == stamp)
+        SaveImage(lexicon, imagePath, *stamp);
+}
