@@ -50,13 +50,24 @@ bool MakeUserOnly(const std::string& folder) {
     return safe;
 }
 
-// The base-directory rules let a program make a missing state folder, mode 0700 (set outright,
-// past the umask). An existing folder on the way is left as it is.
+// Whether a folder may be made inside the folder at path: one of the user's own or root's.
+// Root running with another user's $HOME must not leave folders of its own in that home, where
+// the user's programs could no longer write.
+bool MayMakeIn(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_uid == ::geteuid() || info.st_uid == 0);
+}
+
+// The base-directory rules let a program make a missing state or cache folder, mode 0700 (set
+// outright, past the umask). An existing folder on the way is left as it is.
 void MakeMissingParents(const std::string& folder) {
     for (std::size_t slash = 1; (slash = folder.find('/', slash)) != std::string::npos; ++slash) {
         const std::string parent = folder.substr(0, slash);
-        if (::mkdir(parent.c_str(), 0700) == 0)
-            ::fchmodat(AT_FDCWD, parent.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+        if (::access(parent.c_str(), F_OK) == 0)
+            continue;
+        if (!MayMakeIn(Parent(parent)) || ::mkdir(parent.c_str(), 0700) != 0)
+            return;
+        ::fchmodat(AT_FDCWD, parent.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
     }
 }
 

@@ -134,6 +134,24 @@ TEST(CacheFolder, IsTheUsersCacheFolderMadeForTheUserAlone) {
     }
 }
 
+// Root with another user's $HOME (sudo may keep it) makes no folder of its own in that home:
+// the user's programs could no longer write to it.
+TEST(PrivateFolders, MakeNothingInAnotherUsersHome) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's home takes root to make";
+    const TempDir dir;
+    const std::string home = dir.Path() + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), Nobody, Nobody), 0);
+    Environment environment;
+    environment.Use(std::nullopt, std::nullopt, home);
+    environment.UseCache(std::nullopt, home);
+    EXPECT_EQ(InstanceFolder(), "");
+    EXPECT_EQ(CacheFolder(), "");
+    EXPECT_EQ(ModeOf(home + "/.local"), 0u);
+    EXPECT_EQ(ModeOf(home + "/.cache"), 0u);
+}
+
 // How a folder made before the first start may be unsafe.
 enum class Planted { OpenToOthers, ALink, OwnedByNobody };
 
