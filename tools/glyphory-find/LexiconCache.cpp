@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <optional>
 #include <fcntl.h>
@@ -43,10 +44,20 @@ bool Settled(const TLexiconStamp& stamp) {
     return std::max(stamp.modifiedNs, stamp.changedNs) + SettleNs < Nanoseconds(now);
 }
 
-// One image per lexicon file: a file that changes replaces its image.
-std::string ImagePath(const std::string& folder, const TLexiconStamp& stamp) {
-    return folder + "/lexicon-" + std::to_string(stamp.device) + "-" + std::to_string(stamp.inode) +
-           ".img";
+// One image per place of a lexicon, named by a hash of its full path: a file that changes or
+// is replaced (a new version of the default lexicon, say) replaces its image rather than
+// leaving the old one behind. Two places with the same hash only take turns; the stamp tells
+// whose image it is.
+std::string ImagePath(const std::string& folder, const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return {};
+    std::uint64_t hash = 0xCBF29CE484222325ULL; // 64-bit FNV-1a
+    for (const char* c = real.get(); *c != '\0'; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001B3ULL;
+    char name[32];
+    std::snprintf(name, sizeof name, "/lexicon-%016llx.img", static_cast<unsigned long long>(hash));
+    return folder + name;
 }
 
 // Only a regular file of the user's own is taken; the folder is the user's alone already, so
@@ -95,11 +106,11 @@ void SaveImage(const TzqLexicon& lexicon, const std::string& imagePath,
 void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path) {
     const auto stamp = StampOf(path);
     const std::string folder = stamp ? CacheFolder() : std::string();
-    if (folder.empty()) {
+    const std::string imagePath = folder.empty() ? folder : ImagePath(folder, path);
+    if (imagePath.empty()) {
         lexicon.SetLexFileName(path);
         return;
     }
-    const std::string imagePath = ImagePath(folder, *stamp);
     if (LoadImage(lexicon, imagePath, *stamp, path))
         return;
     lexicon.SetLexFileName(path);
