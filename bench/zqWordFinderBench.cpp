@@ -36,15 +36,18 @@ void Query(benchmark::State& state, const char* text, bool json) {
     query.minLength = pattern ? 0 : options.minLength;
     const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     TFoundWords words;
+    OutputBuffer out;
     std::size_t bytes = 0;
     for (auto _ : state) {
         finder.Find(query, words);
-        OrderWords(words, options, pattern);
-        const std::string out =
-            json ? JsonLine(text, words, options, pattern) : PlainLines(words, options, pattern);
-        if (::write(sink, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+        out.Clear();
+        if (json)
+            AppendJson(out, text, words, options, pattern);
+        else
+            AppendLines(out, words, options, pattern);
+        if (::write(sink, out.View().data(), out.Size()) != static_cast<ssize_t>(out.Size()))
             state.SkipWithError("short write");
-        bytes = out.size();
+        bytes = out.Size();
     }
     ::close(sink);
     state.counters["words"] = static_cast<double>(words.Count());

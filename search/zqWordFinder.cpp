@@ -15,7 +15,9 @@ namespace {
 // release frees exactly the claims at that depth and deeper, as the window's rack does.
 class TWalk {
 public:
-    TWalk(const TWordQuery& query, TFoundWords& found) : query_(query), found_(found) {}
+    TWalk(const TWordQuery& query, TFoundWords& found)
+        : query_(query), found_(found),
+          filtered_(!query.endsWith.empty() || !query.contains.empty() || query.accept) {}
 
     // Starts the walk of one first letter; for a rack, with the rack letters free for the
     // path and the blanks. The path starts empty, as the window's does.
@@ -26,6 +28,9 @@ public:
         path_.fill(0);
         blank_.fill(false);
     }
+
+    // Notes that the walk reached a node of depth: the path may change from there on.
+    void Visit(int depth) { changedFrom_ = std::min(changedFrom_, depth); }
 
     // Takes back what the path holds at depth and deeper.
     void Release(int depth) {
@@ -64,13 +69,12 @@ public:
     // Keeps the word that the path spells down to depth when the filters let it through.
     void Offer(int depth, bool tracksBlanks) {
         const std::string_view word(&path_[1], static_cast<std::size_t>(depth));
-        if (!query_.endsWith.empty() && !word.ends_with(query_.endsWith))
+        if (filtered_ && !Passes(word))
             return;
-        if (!query_.contains.empty() && word.find(query_.contains) == std::string_view::npos)
-            return;
-        if (query_.accept && !query_.accept(word))
-            return;
-        found_.Add(word, tracksBlanks ? &blank_[1] : nullptr);
+        // Nothing above the shallowest node reached since the last word has changed.
+        found_.Add(word, tracksBlanks ? &blank_[1] : nullptr,
+                   static_cast<std::size_t>(changedFrom_ - 1));
+        changedFrom_ = MaxDepth;
     }
 
     // A letter that startsWith fixes at depth (1 or more), or the node fits.
@@ -80,20 +84,57 @@ public:
     }
 
 private:
+    static constexpr int MaxDepth = 255;
+
     struct Claimed {
         int depth;
         char letter;
         bool blank;
     };
 
+    bool Passes(std::string_view word) const {
+        return (query_.endsWith.empty() || word.ends_with(query_.endsWith)) &&
+               (query_.contains.empty() || word.find(query_.contains) != std::string_view::npos) &&
+               (!query_.accept || query_.accept(word));
+    }
+
     const TWordQuery& query_;
     TFoundWords& found_;
+    const bool filtered_;
     std::array<int, 256> have_{};
     int blanks_ = 0;
     std::array<Claimed, 257> claim_{};
     std::size_t claims_ = 0;
     std::array<char, 257> path_{};
     std::array<bool, 257> blank_{};
+    // The shallowest depth the walk reached since the last word kept; the path is the same
+    // above it. A new walk reaches depth 1 first.
+    int changedFrom_ = 1;
+};
+
+// What a pattern asks of the letter at each depth, with startsWith's letters merged in.
+class TPatternLetters {
+public:
+    TPatternLetters(std::string_view text, char wildcard, std::string_view startsWith) {
+        want_.fill(None);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int fixed = text[i] == wildcard ? Any : static_cast<unsigned char>(text[i]);
+            const int start =
+                i < startsWith.size() ? static_cast<unsigned char>(startsWith[i]) : Any;
+            want_[i + 1] = fixed == Any ? start : start == Any || start == fixed ? fixed : None;
+        }
+    }
+
+    // True when letter may stand at depth, 0 to 255; never deeper than the pattern.
+    bool Fits(char letter, int depth) const {
+        const int want = want_[static_cast<std::size_t>(depth)];
+        return want == Any || want == static_cast<unsigned char>(letter);
+    }
+
+private:
+    static constexpr int Any = -1;
+    static constexpr int None = 256; // matches no letter
+    std::array<int, 256> want_;
 };
 
 } // namespace
@@ -107,13 +148,20 @@ int TzqWordFinder::Tiles(const TWordQuery& query) const {
     return static_cast<int>(count) + query.blanks;
 }
 
-void TFoundWords::Add(std::string_view word, const bool* blankFlags) {
-    items_.push_back(TFoundWord{static_cast<std::uint32_t>(chars_.size()),
-                                static_cast<std::uint8_t>(word.size()), blankFlags != nullptr});
-    chars_.append(word);
-    if (blankFlags != nullptr)
-        for (std::size_t i = 0; i < word.size(); ++i)
-            chars_.push_back(blankFlags[i] ? '\1' : '\0');
+void TFoundWords::Grow(std::size_t more) {
+    const std::size_t capacity = std::max({2 * capacity_, size_ + more, std::size_t{1} << 16});
+    auto chars = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0)
+        std::memcpy(chars.get(), chars_.get(), size_);
+    chars_ = std::move(chars);
+    capacity_ = capacity;
+}
+
+void TFoundWords::AddBlankFlags(std::size_t at, const bool* flags, std::size_t count) {
+    if (blanks_.size() < at + count)
+        blanks_.resize(std::max(at + count, 2 * blanks_.size()));
+    for (std::size_t i = 0; i < count; ++i)
+        blanks_[at + i] = flags[i] ? '\1' : '\0';
 }
 
 void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
@@ -129,13 +177,13 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
         const int length = static_cast<int>(text.size());
         if (length > query.maxLength || length < 1)
             return;
+        const TPatternLetters letters(text, query.wildcard, query.startsWith);
         auto visit = [&](const TLexNode& node) {
             const int depth = node.Depth;
             if (depth < 1)
                 throw ERangeError(); // the pattern has no place 0; only a damaged tree has
-            const char want = depth <= length ? text[static_cast<std::size_t>(depth - 1)] : '\0';
-            if (depth > length || (want != query.wildcard && want != node.Letter) ||
-                !walk.FitsStart(node.Letter, depth))
+            walk.Visit(depth);
+            if (!letters.Fits(node.Letter, depth))
                 return TWalkStep::Skip;
             walk.Place(node.Letter, depth);
             if (depth < length)
@@ -173,6 +221,7 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
     const bool tracksBlanks = query.blanks > 0;
     auto visit = [&](const TLexNode& node) {
         const int depth = node.Depth;
+        walk.Visit(depth);
         walk.Release(depth);
         if (depth > deepest || !walk.FitsStart(node.Letter, depth) ||
             !walk.Claim(node.Letter, depth))

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,38 +34,78 @@ struct TWordQuery {
 struct TFoundWord {
     std::uint32_t at;    // where its letters begin in the list's buffer
     std::uint8_t length; // 1 to 255
-    bool blanks;         // its blank flags follow its letters
+    bool blanks;         // it has blank flags
 };
 
-// The words a query found, their letters back to back in one buffer that a list reused for
-// query after query keeps: a batch of queries allocates next to nothing after the first.
+// The words a query found, their letters back to back in one buffer, each followed by a line
+// feed, so that words in the order found are lines ready to print. A list reused for query
+// after query keeps its memory: a batch of queries allocates next to nothing after the first.
 class TFoundWords {
 public:
+    TFoundWords() = default;
+    TFoundWords(const TFoundWords&) = delete;
+    TFoundWords& operator=(const TFoundWords&) = delete;
+
     std::vector<TFoundWord>& Items() noexcept { return items_; }
     const std::vector<TFoundWord>& Items() const noexcept { return items_; }
     std::size_t Count() const noexcept { return items_.size(); }
 
     std::string_view Word(const TFoundWord& found) const noexcept {
-        return {chars_.data() + found.at, found.length};
+        return {chars_.get() + found.at, found.length};
     }
     // One byte per letter of the word: 1 where a blank supplies the letter, else 0. Empty
     // when the query had no blanks.
     std::string_view BlankFlags(const TFoundWord& found) const noexcept {
-        return found.blanks
-                   ? std::string_view(chars_.data() + found.at + found.length, found.length)
-                   : std::string_view();
+        return found.blanks ? std::string_view(blanks_.data() + found.at, found.length)
+                            : std::string_view();
     }
+    // Every word followed by a line feed, in the order they were added, whatever order
+    // Items has been put in since.
+    std::string_view Lines() const noexcept { return {chars_.get(), size_}; }
+    // True when each word added is greater, byte by byte, than the one added before it: the
+    // words came in alphabetical order, as a walk of a well-formed tree finds them.
+    bool Ascending() const noexcept { return ascending_; }
 
     void Clear() noexcept {
-        chars_.clear();
+        size_ = 0;
         items_.clear();
+        ascending_ = true;
     }
-    // Adds word; blankFlags, when given, holds one flag per letter.
-    void Add(std::string_view word, const bool* blankFlags);
+
+    // Adds word; blankFlags, when given, holds one flag per letter. same tells how many
+    // leading letters word surely shares with the word added before; 0 is always right.
+    void Add(std::string_view word, const bool* blankFlags, std::size_t same = 0) {
+        if (!items_.empty() && ascending_)
+            ascending_ = Follows(word, same);
+        const std::size_t at = size_;
+        if (capacity_ - at <= word.size())
+            Grow(word.size() + 1);
+        std::memcpy(chars_.get() + at, word.data(), word.size());
+        chars_[at + word.size()] = '\n';
+        size_ = at + word.size() + 1;
+        items_.push_back(TFoundWord{static_cast<std::uint32_t>(at),
+                                    static_cast<std::uint8_t>(word.size()), blankFlags != nullptr});
+        if (blankFlags != nullptr)
+            AddBlankFlags(at, blankFlags, word.size());
+    }
 
 private:
-    std::string chars_;
+    // word is greater than the last word added, which shares its first same letters.
+    bool Follows(std::string_view word, std::size_t same) const noexcept {
+        const std::string_view last = Word(items_.back());
+        if (same < last.size() && same < word.size() && last[same] != word[same])
+            return static_cast<unsigned char>(last[same]) < static_cast<unsigned char>(word[same]);
+        return last < word;
+    }
+    void Grow(std::size_t more);
+    void AddBlankFlags(std::size_t at, const bool* flags, std::size_t count);
+
+    std::unique_ptr<char[]> chars_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::string blanks_; // the blank flags of the letters at the same places in chars_
     std::vector<TFoundWord> items_;
+    bool ascending_ = true;
 };
 
 // Answers queries against a loaded lexicon, which it reads and does not own.
