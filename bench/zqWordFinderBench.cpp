@@ -45,9 +45,9 @@ void Query(benchmark::State& state, const char* text, bool json) {
             AppendJson(out, text, words, options, pattern);
         else
             AppendLines(out, words, options, pattern);
-        if (::write(sink, out.View().data(), out.Size()) != static_cast<ssize_t>(out.Size()))
-            state.SkipWithError("short write");
         bytes = out.Size();
+        if (!out.WriteTo(sink))
+            state.SkipWithError("write failed");
     }
     ::close(sink);
     state.counters["words"] = static_cast<double>(words.Count());

@@ -84,20 +84,27 @@ char* PutJsonString(char* at, std::string_view text) {
     return at;
 }
 
-// The plain listing of every word with nothing around it.
-void AppendBareLines(OutputBuffer& out, const TFoundWords& words, bool foundOrder) {
-    if (foundOrder) {
-        out.Append(words.Lines());
+// True when the order asked for is the words' runs of Lines, shortest first, as found.
+bool InLengthRuns(const TFoundWords& words, const FindOptions& options, bool pattern) {
+    if (options.sort == TSortOrder::Score)
+        return false;
+    // A pattern's words have one length; the walk finds them in tree order.
+    if (pattern)
+        return options.treeOrder || words.Ascending();
+    return !options.treeOrder && options.sort == TSortOrder::Default && words.Ascending();
+}
+
+// Calls each(word) for the words in the order the options ask for.
+template <class Each>
+void ForEachInOrder(TFoundWords& words, const FindOptions& options, bool pattern, Each&& each) {
+    if (!InLengthRuns(words, options, pattern)) {
+        OrderWords(words, options, pattern);
+        for (const TFoundWord& found : words.Items())
+            each(found);
         return;
     }
-    // Each word's letters are followed by their line feed in Lines: one copy takes both.
-    const char* lines = words.Lines().data();
-    char* at = out.Reserve(words.Lines().size());
-    for (const TFoundWord& found : words.Items()) {
-        std::memcpy(at, lines + found.at, found.length + 1u);
-        at += found.length + 1u;
-    }
-    out.Commit(at);
+    for (std::size_t length = 1; length <= 255; ++length)
+        words.ForEachOfLength(length, each);
 }
 
 } // namespace
@@ -112,9 +119,9 @@ int TileScore(const TFoundWords& words, const TFoundWord& found) {
     return score;
 }
 
-bool OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
+void OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
     if (options.treeOrder)
-        return true;
+        return;
     auto alphabetical = [&](const TFoundWord& a, const TFoundWord& b) {
         return words.Word(a) < words.Word(b);
     };
@@ -125,13 +132,10 @@ bool OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
     std::vector<TFoundWord>& items = words.Items();
     // A well-formed lexicon gives the words in alphabetical order; only a damaged one needs
     // sorting for it.
-    const bool ascending = words.Ascending();
     if (options.sort == TSortOrder::Alpha) {
-        if (!ascending)
+        if (!words.Ascending())
             std::sort(items.begin(), items.end(), alphabetical);
-        return ascending;
-    }
-    if (options.sort == TSortOrder::Score) {
+    } else if (options.sort == TSortOrder::Score) {
         // Scores once per word rather than once per comparison.
         std::vector<std::pair<int, TFoundWord>> scored;
         scored.reserve(items.size());
@@ -142,17 +146,12 @@ bool OrderWords(TFoundWords& words, const FindOptions& options, bool pattern) {
         });
         for (std::size_t i = 0; i < items.size(); ++i)
             items[i] = scored[i].second;
-        return false;
-    }
-    if (!ascending) {
+    } else if (!words.Ascending()) {
         std::sort(items.begin(), items.end(), byDefault);
-        return false;
+    } else if (!pattern) {
+        // Alphabetical words grouped by length, keeping their order, are in the window's order.
+        GroupByLength(items);
     }
-    // Alphabetical words grouped by length, keeping their order, are in the window's order.
-    if (pattern)
-        return true;
-    GroupByLength(items);
-    return false;
 }
 
 void AppendLines(OutputBuffer& out, TFoundWords& words, const FindOptions& options, bool pattern) {
@@ -161,13 +160,15 @@ void AppendLines(OutputBuffer& out, TFoundWords& words, const FindOptions& optio
         out.Append("\n");
         return;
     }
-    const bool foundOrder = OrderWords(words, options, pattern);
     const bool withLengths = options.lengths && !pattern && !options.treeOrder;
-    if (!withLengths && !options.markBlanks && !options.score) {
-        AppendBareLines(out, words, foundOrder);
+    if (!withLengths && !options.markBlanks && !options.score &&
+        InLengthRuns(words, options, pattern)) {
+        // The lines are ready as the search left them.
+        for (std::size_t length = 1; length <= 255; ++length)
+            words.ForEachRun(length, [&](std::string_view lines) { out.AppendView(lines); });
         return;
     }
-    for (const TFoundWord& found : words.Items()) {
+    ForEachInOrder(words, options, pattern, [&](const TFoundWord& found) {
         char* at = out.Reserve(found.length + 2 * NumberRoom + 3);
         if (withLengths) {
             if (found.length < 10)
@@ -182,7 +183,7 @@ void AppendLines(OutputBuffer& out, TFoundWords& words, const FindOptions& optio
         }
         *at++ = '\n';
         out.Commit(at);
-    }
+    });
 }
 
 void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
@@ -196,9 +197,8 @@ void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
         return;
     }
     out.Commit(Put(at, ",\"words\":["));
-    OrderWords(words, options, pattern);
     bool first = true;
-    for (const TFoundWord& found : words.Items()) {
+    ForEachInOrder(words, options, pattern, [&](const TFoundWord& found) {
         at = out.Reserve(JsonRoom(found.length) + 2 * NumberRoom + 32);
         if (!first)
             *at++ = ',';
@@ -214,7 +214,7 @@ void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
                            static_cast<std::size_t>(TileScore(words, found)));
         *at++ = '}';
         out.Commit(at);
-    }
+    });
     out.Append("]}\n");
 }
 

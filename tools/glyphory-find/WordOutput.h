@@ -12,17 +12,17 @@
 // anything but a to z, score 0.
 int TileScore(const TFoundWords& words, const TFoundWord& found);
 
-// Puts the words into the order the options ask for: as found with --tree-order; otherwise
-// rack words by length and then alphabetically, pattern words alphabetically, with --sort
-// score the highest scores first and --sort alpha alphabetically. True when that order is
-// the order the words were found in, as Lines gives them.
-bool OrderWords(TFoundWords& words, const FindOptions& options, bool pattern);
+// Puts the words' Items into the order the options ask for: as found with --tree-order;
+// otherwise rack words by length and then alphabetically, pattern words alphabetically, with
+// --sort score the highest scores first and --sort alpha alphabetically.
+void OrderWords(TFoundWords& words, const FindOptions& options, bool pattern);
 
-// Orders a query's words (OrderWords) and appends them to out as lines,
-// "[length<TAB>]word[<TAB>score]", or only their count.
+// Appends a query's words to out as lines in OrderWords' order,
+// "[length<TAB>]word[<TAB>score]", or only their count. The lines may be views of words'
+// memory: out is to be written before words changes.
 void AppendLines(OutputBuffer& out, TFoundWords& words, const FindOptions& options, bool pattern);
 
-// Orders a query's words (OrderWords) and appends its result to out as one line of JSON:
+// Appends a query's result to out as one line of JSON, its words in OrderWords' order:
 // {"query":"...","mode":"rack","count":N,"words":[{"word":"...","length":N,"score":N},...]}
 void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
                 const FindOptions& options, bool pattern);

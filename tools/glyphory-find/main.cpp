@@ -114,14 +114,11 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     for (const std::string& text : options.texts)
         several = several || text == "-";
     // A batch goes out in large pieces; a person at a terminal sees each answer at once.
-    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 20;
+    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 18;
     bool first = true;
     TFoundWords words; // one list and one buffer for every query: their memory serves them all
     OutputBuffer out;
-    auto flush = [&] {
-        written = Write(out.View()) && written;
-        out.Clear();
-    };
+    auto flush = [&] { written = out.WriteTo(STDOUT_FILENO) && written; };
     const int status = ForEachText(options.texts, [&](const std::string& text) {
         const TWordQuery query = MakeQuery(options, text, regex);
         const bool pattern = TzqWordFinder::IsPattern(query);
@@ -146,7 +143,8 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
             AppendLines(out, words, options, pattern);
         }
         first = false;
-        if (out.Size() >= flushAt)
+        // Views of the words must go out before the next query replaces them.
+        if (out.Size() >= flushAt || out.HoldsViews())
             flush();
         return 0;
     });
