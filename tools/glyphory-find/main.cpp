@@ -114,7 +114,7 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     for (const std::string& text : options.texts)
         several = several || text == "-";
     // A batch goes out in large pieces; a person at a terminal sees each answer at once.
-    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 18;
+    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 15;
     bool first = true;
     TFoundWords words; // one list and one buffer for every query: their memory serves them all
     OutputBuffer out;
