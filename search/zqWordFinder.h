@@ -44,7 +44,7 @@ struct TFoundWord {
 // followed by a line feed, in the order found: ready to print as they stand, alphabetical
 // when the search found them so, and grouped by length without sorting.
 //
-// All of it lies in one block of memory that a list reused for query after query keeps, so
+// Their letters lie in one block of memory that a list reused for query after query keeps, so
 // that a batch asks the system for next to nothing after its first query. A big block takes
 // huge pages where the system grants them: fresh pages cost far more than anything else a
 // search does with its words (a fault each, much more inside a virtual machine).

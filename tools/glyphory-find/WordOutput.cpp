@@ -84,7 +84,7 @@ char* PutJsonString(char* at, std::string_view text) {
     return at;
 }
 
-// True when the order asked for is the words' runs of Lines, shortest first, as found.
+// True when the order asked for is that of the words' runs of lines, shortest first.
 bool InLengthRuns(const TFoundWords& words, const FindOptions& options, bool pattern) {
     if (options.sort == TSortOrder::Score)
         return false;
