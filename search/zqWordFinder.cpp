@@ -23,11 +23,12 @@ public:
           filtered_(!query.endsWith.empty() || !query.contains.empty() || query.accept) {}
 
     // Adds word (with its blank flags, if any) when the filters let it through; same is how
-    // many leading letters it surely shares with the word kept before. True when kept.
+    // many leading letters it surely shares with the word kept before. The word is followed
+    // by TFoundWords::LinePad bytes that may be read. True when kept.
     bool Keep(std::string_view word, const bool* blanks, int same) {
         if (filtered_ && !Passes(word))
             return false;
-        found_.Add(word, blanks, static_cast<std::size_t>(same));
+        found_.AddPadded(word, blanks, static_cast<std::size_t>(same));
         return true;
     }
 
@@ -135,8 +136,8 @@ void WalkRack(const TLexNodes& nodes, std::int32_t start, const TRack& rack, TWo
     int blanks = rack.blanks;
     std::array<Claimed, MaxDepth + 1> claims;
     std::size_t held = 0;
-    // The path starts empty, as the window's does.
-    std::array<char, MaxDepth + 1> path{};
+    // The path starts empty, as the window's does; room after it to copy words in blocks.
+    std::array<char, MaxDepth + 1 + TFoundWords::LinePad> path{};
     std::array<bool, MaxDepth + 1> blank{};
     const bool* const flags = rack.blanks > 0 ? &blank[1] : nullptr;
     const std::string_view startsWith = rack.startsWith;

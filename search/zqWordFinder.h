@@ -94,21 +94,12 @@ public:
     // tells how many leading letters word surely shares with the word added before; 0 is
     // always right.
     void Add(std::string_view word, const bool* blankFlags, std::size_t same = 0) {
-        const std::size_t length = word.size();
-        if (count_ > 0 && ascending_)
-            ascending_ = Follows(word, same);
-        Run& run = RunWithRoom(length);
-        char* line = arena_ + run.at + run.size;
-        std::memcpy(line, word.data(), length);
-        line[length] = '\n';
-        last_ =
-            TFoundWord{run.at + run.size, static_cast<std::uint8_t>(length), blankFlags != nullptr};
-        run.size += static_cast<std::uint32_t>(length + 1);
-        if (blankFlags != nullptr)
-            AddBlankFlags(last_, blankFlags);
-        order_.push_back(static_cast<std::uint8_t>(length));
-        ++count_;
-        listed_ = false;
+        Put<false>(word, blankFlags, same);
+    }
+    // As Add, for a word whose letters are followed by at least LinePad bytes that may be
+    // read: they are copied in whole blocks.
+    void AddPadded(std::string_view word, const bool* blankFlags, std::size_t same) {
+        Put<true>(word, blankFlags, same);
     }
 
     // Adding words of one length without a branch per word, for a walk that meets many
@@ -137,6 +128,30 @@ public:
     void ListTaken(std::size_t length) noexcept;
 
 private:
+    template <bool Padded>
+    void Put(std::string_view word, const bool* blankFlags, std::size_t same) {
+        const std::size_t length = word.size();
+        if (count_ > 0 && ascending_)
+            ascending_ = Follows(word, same);
+        Run& run = RunWithRoom(length);
+        char* line = arena_ + run.at + run.size;
+        if constexpr (Padded) {
+            for (std::size_t at = 0; at < length; at += LinePad)
+                std::memcpy(line + at, word.data() + at, LinePad);
+        } else {
+            std::memcpy(line, word.data(), length);
+        }
+        line[length] = '\n';
+        last_ =
+            TFoundWord{run.at + run.size, static_cast<std::uint8_t>(length), blankFlags != nullptr};
+        run.size += static_cast<std::uint32_t>(length + 1);
+        if (blankFlags != nullptr)
+            AddBlankFlags(last_, blankFlags);
+        order_.push_back(static_cast<std::uint8_t>(length));
+        ++count_;
+        listed_ = false;
+    }
+
     // A piece of the block holding lines of one length; LinePad bytes follow its capacity.
     struct Run {
         std::uint32_t at;
