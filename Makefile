@@ -81,6 +81,7 @@ format-check: deps
 bench: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
 	$(BUILD_DIR)/bin/glyphory-bench
+	$(BUILD_DIR)/bin/glyphory-find-bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -12,14 +12,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
 
+// The words found, in the order found. A list that says its words ascend must hold them in
+// strictly ascending order: the listing then skips sorting them.
 std::vector<std::string> Words(const TFoundWords& found) {
     std::vector<std::string> words;
     for (const TFoundWord& item : found.Items())
         words.emplace_back(found.Word(item));
+    if (found.Ascending() &&
+        std::adjacent_find(words.begin(), words.end(), std::greater_equal<>()) != words.end())
+        std::abort();
     return words;
 }
 
@@ -75,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         query.endsWith.assign(1, start);
     try {
         finder.Find(query, found);
-        for (const TFoundWord& item : found.Items())
-            if (!finder.IsWord(found.Word(item)))
+        for (const std::string& word : Words(found))
+            if (!finder.IsWord(word))
                 std::abort(); // everything found is a word of the lexicon
     } catch (const Exception&) {
         // Searches on malformed trees fail with the lexicon's errors; anything else escapes.

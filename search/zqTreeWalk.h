@@ -17,7 +17,13 @@ enum class TWalkStep {
 // 1 (the next first letter or the sentinel). The first node is always visited. Nodes are read
 // through the bounds test, so a start of 0 or a tree without its sentinel raises
 // ELexArrayIndexBounds; errors of visit pass through.
-template <class Visit> void WalkTree(const TLexNodes& nodes, std::int32_t start, Visit&& visit) {
+//
+// Always inlined, so that the state visit works on stays in its caller's registers rather
+// than behind the closure's references, which the letters stored on each node would force
+// the compiler to reload.
+template <class Visit>
+[[gnu::always_inline]] inline void WalkTree(const TLexNodes& nodes, std::int32_t start,
+                                            Visit&& visit) {
     std::int32_t i = start;
     TLexNode node = nodes.Get(i);
     do {

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -234,6 +237,137 @@ TEST_F(WordFinderTest, ChecksWords) {
     // Prefixes, extensions, unknown first letters, empty and non-letter bytes are no words.
     for (const char* word : {"", "abcd", "c", "ba", "A", "\x80", "a\xE2", "ac"})
         EXPECT_FALSE(finder.IsWord(word)) << word;
+}
+
+} // namespace
+
+namespace {
+
+// Random words over a few letters, so that neighbours share prefixes; lengths up to 255.
+Words RandomWords(std::mt19937& random, std::size_t count) {
+    std::uniform_int_distribution<int> letter('a', 'd');
+    std::uniform_int_distribution<int> length(1, 12);
+    Words words;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string word(i % 97 == 0 ? 255 : static_cast<std::size_t>(length(random)), 'a');
+        for (char& c : word)
+            c = static_cast<char>(letter(random));
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::size_t Shared(const std::string& a, const std::string& b) {
+    std::size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same])
+        ++same;
+    return same;
+}
+
+bool StrictlyAscending(const Words& words) {
+    return std::adjacent_find(words.begin(), words.end(), std::greater_equal<>()) == words.end();
+}
+
+Words Listed(const TFoundWords& found) {
+    Words words;
+    for (const TFoundWord& item : found.Items())
+        words.emplace_back(found.Word(item));
+    return words;
+}
+
+// Sizes on both sides of a run of one length filling up, and of the list's memory moving
+// from a small block to a big one; lists of each order, reused from one to the next.
+TEST(FoundWords, KeepWhatWasAddedInOrderAndTellWhetherItAscends) {
+    std::mt19937 random(7);
+    TFoundWords found;
+    for (std::size_t count : {0u, 1u, 2u, 300u, 9000u, 40000u}) {
+        Words shuffled = RandomWords(random, count);
+        Words sorted = shuffled;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        // A damaged tree may give a word twice in a row; that is no ascent either.
+        Words twice = sorted;
+        if (!twice.empty())
+            twice.insert(twice.begin() + static_cast<std::ptrdiff_t>(twice.size() / 2),
+                         twice[twice.size() / 2]);
+        for (const Words* words : {&shuffled, &sorted, &twice}) {
+            for (bool hinted : {false, true}) {
+                SCOPED_TRACE(std::to_string(count) + " words, " +
+                             (words == &shuffled ? "shuffled"
+                              : words == &sorted ? "sorted"
+                                                 : "sorted, one twice") +
+                             (hinted ? ", hinted" : ""));
+                found.Clear();
+                for (std::size_t i = 0; i < words->size(); ++i) {
+                    const std::string& word = (*words)[i];
+                    const std::size_t same = hinted && i > 0 ? Shared(word, (*words)[i - 1]) : 0;
+                    found.Add(word, nullptr, same);
+                }
+                EXPECT_EQ(found.Count(), words->size());
+                EXPECT_EQ(Listed(found), *words);
+                EXPECT_EQ(found.Ascending(), StrictlyAscending(*words));
+                Words ofSeven;
+                found.ForEachOfLength(
+                    7, [&](const TFoundWord& item) { ofSeven.emplace_back(found.Word(item)); });
+                Words expected;
+                std::copy_if(words->begin(), words->end(), std::back_inserter(expected),
+                             [](const std::string& w) { return w.size() == 7; });
+                EXPECT_EQ(ofSeven, expected);
+            }
+        }
+    }
+}
+
+TEST(FoundWords, TakeKeepsTheCandidatesItIsToldTo) {
+    std::mt19937 random(11);
+    TFoundWords found;
+    for (std::size_t count : {1u, 500u, 30000u}) {
+        for (bool sorted : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + (sorted ? " sorted" : " shuffled"));
+            Words candidates;
+            for (const std::string& word : RandomWords(random, count))
+                candidates.push_back((word + "aaaaaaaa").substr(0, 8));
+            if (sorted)
+                std::sort(candidates.begin(), candidates.end());
+            found.Clear();
+            Words kept;
+            for (const std::string& word : candidates) {
+                const bool keep = random() % 3 != 0 && (kept.empty() || word != kept.back());
+                char* line = found.LineAt(8);
+                std::memcpy(line, (word + "\n").data(), 9);
+                found.Take(8, keep,
+                           kept.empty() ? 0 : std::min<std::size_t>(Shared(word, kept.back()), 7));
+                if (keep)
+                    kept.push_back(word);
+            }
+            found.ListTaken(8);
+            EXPECT_EQ(found.Count(), kept.size());
+            EXPECT_EQ(Listed(found), kept);
+            EXPECT_EQ(found.Ascending(), StrictlyAscending(kept));
+        }
+    }
+}
+
+// Enough words of one length for many runs and the big block: every 5-letter word of a to h.
+TEST_F(WordFinderTest, BigResultsComeWholeAndInOrder) {
+    Words words = {"ab", "bad", "cafe"};
+    for (int i = 0; i < 8 * 8 * 8 * 8 * 8; ++i) {
+        std::string word;
+        for (int n = i, k = 0; k < 5; ++k, n /= 8)
+            word.insert(word.begin(), static_cast<char>('a' + n % 8));
+        words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    Load(words);
+    TWordQuery rack = Query("aabbccddeeffgghh");
+    rack.maxLength = 5;
+    for (const TWordQuery& query : {Query("?????"), Query("??c?h"), rack}) {
+        SCOPED_TRACE(query.text);
+        TFoundWords found;
+        finder.Find(query, found);
+        EXPECT_TRUE(found.Ascending());
+        EXPECT_EQ(Listed(found), Model(words, query));
+    }
 }
 
 } // namespace

@@ -55,6 +55,40 @@ TEST_F(FindTest, ListsRacksAndPatterns) {
     }
 }
 
+// A damaged lexicon whose words are out of order ("ab" before "aa") still lists them in order;
+// only --tree-order shows them as stored.
+TEST_F(FindTest, WordsOutOfOrderInTheLexiconAreSorted) {
+    using namespace std::string_literals;
+    const std::string unsorted = dir.Write("unsorted.lex", LexiconBytes(5, "\xE1\x01"
+                                                                           "b"
+                                                                           "\xE1\x02"
+                                                                           "\xE2\x01"
+                                                                           "\xFF\x01"s));
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {{"aab"}, "aa\nab\n"},
+        {{"--sort", "alpha", "--min-length", "1", "aab"}, "aa\nab\nb\n"},
+        {{"--lengths", "aab"}, " 2\taa\n 2\tab\n"},
+        {{"--tree-order", "aab"}, "ab\naa\nb\n"},
+        {{"a?"}, "aa\nab\n"},
+        {{"--tree-order", "a?"}, "ab\naa\n"},
+        {{"--json", "a?"},
+         "{\"query\":\"a?\",\"mode\":\"pattern\",\"count\":2,\"words\":[{\"word\":\"aa\","
+         "\"length\":2},{\"word\":\"ab\",\"length\":2}]}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin(), {"--lexicon", unsorted});
+        const ToolRun run = RunTool(GLYPHORY_FIND_PATH, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, row.out);
+    }
+}
+
 TEST_F(FindTest, ATextLongerThan255IsCut) {
     const ToolRun run = Find({std::string(254, 'z') + "ab"});
     EXPECT_EQ(run.status, 0);

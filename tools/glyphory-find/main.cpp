@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,31 +114,43 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     bool several = options.texts.size() > 1;
     for (const std::string& text : options.texts)
         several = several || text == "-";
+    // A batch goes out in large pieces; a person at a terminal sees each answer at once.
+    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 15;
     bool first = true;
-    TFoundWords words; // one list for every query: its memory serves them all
-    return ForEachText(options.texts, [&](const std::string& text) {
+    TFoundWords words; // one list and one buffer for every query: their memory serves them all
+    OutputBuffer out;
+    auto flush = [&] { written = out.WriteTo(STDOUT_FILENO) && written; };
+    const int status = ForEachText(options.texts, [&](const std::string& text) {
         const TWordQuery query = MakeQuery(options, text, regex);
         const bool pattern = TzqWordFinder::IsPattern(query);
-        if (auto error = QueryUsageError(options, pattern, finder.Tiles(query)))
+        if (auto error = QueryUsageError(options, pattern, finder.Tiles(query))) {
+            flush();
             return UsageError("'" + text + "': " + *error);
+        }
         try {
             finder.Find(query, words);
         } catch (const Exception& error) {
+            flush();
             return Fail("'" + text + "': " + error.Message());
         }
-        OrderWords(words, options, pattern);
-        std::string out;
         if (options.json) {
-            out = JsonLine(text, words, options, pattern);
+            AppendJson(out, text, words, options, pattern);
         } else {
-            if (several)
-                out = (first ? "" : "\n") + text + ":\n";
-            out += PlainLines(words, options, pattern);
+            if (several) {
+                out.Append(first ? "" : "\n");
+                out.Append(text);
+                out.Append(":\n");
+            }
+            AppendLines(out, words, options, pattern);
         }
         first = false;
-        written = Write(out) && written;
+        // Views of the words must go out before the next query replaces them.
+        if (out.Size() >= flushAt || out.HoldsViews())
+            flush();
         return 0;
     });
+    flush();
+    return status;
 }
 
 // A query given as an argument that cannot run is refused before the lexicon loads.

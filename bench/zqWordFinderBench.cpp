@@ -1,0 +1,65 @@
+// glyphory-find's work per query once the lexicon is in memory: the search, the order, the
+// text and its write, on the default lexicon.
+#include "FindOptions.h"
+#include "WordOutput.h"
+#include "runtime/AppPath.h"
+#include "zqLexicon.h"
+#include "zqWordFinder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const TzqLexicon& Lexicon() {
+    static const TzqLexicon* lexicon = [] {
+        auto* loaded = new TzqLexicon(nullptr);
+        const char* path = std::getenv("GLYPHORY_LEXICON");
+        loaded->SetLexFileName(path != nullptr ? path : ExecutableDir() + "OSPD.lex");
+        return loaded;
+    }();
+    return *lexicon;
+}
+
+// Find, order, format and write to /dev/null, as the tool does for each query.
+void Query(benchmark::State& state, const char* text, bool json) {
+    const TzqWordFinder finder(Lexicon());
+    FindOptions options;
+    options.json = json;
+    TWordQuery query;
+    query.text = text;
+    const bool pattern = TzqWordFinder::IsPattern(query);
+    query.minLength = pattern ? 0 : options.minLength;
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    TFoundWords words;
+    OutputBuffer out;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        finder.Find(query, words);
+        out.Clear();
+        if (json)
+            AppendJson(out, text, words, options, pattern);
+        else
+            AppendLines(out, words, options, pattern);
+        bytes = out.Size();
+        if (!out.WriteTo(sink))
+            state.SkipWithError("write failed");
+    }
+    ::close(sink);
+    state.counters["words"] = static_cast<double>(words.Count());
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(Query, pattern_7wild, "???????", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, pattern_a_le, "??a??le", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, rack7, "retains", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, rack12, "aeinrstlodcu", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, rack25, "aaeeeiioonnrrttsslldcupgh", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, rack25_json, "aaeeeiioonnrrttsslldcupgh", true)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

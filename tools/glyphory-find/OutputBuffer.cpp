@@ -1,0 +1,89 @@
+#include "OutputBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/uio.h>
+
+namespace {
+
+// Shorter runs are copied: a view costs a piece of the write.
+constexpr std::size_t ShortestView = 4096;
+
+} // namespace
+
+OutputBuffer::~OutputBuffer() {
+    std::free(data_);
+}
+
+void OutputBuffer::Append(std::string_view text) {
+    char* at = Reserve(text.size());
+    std::memcpy(at, text.data(), text.size());
+    Commit(at + text.size());
+}
+
+void OutputBuffer::AppendView(std::string_view text) {
+    if (text.size() < ShortestView) {
+        Append(text);
+        return;
+    }
+    if (size_ > listedOwn_)
+        pieces_.push_back(Piece{nullptr, listedOwn_, size_ - listedOwn_});
+    listedOwn_ = size_;
+    pieces_.push_back(Piece{text.data(), 0, text.size()});
+    viewed_ += text.size();
+}
+
+bool OutputBuffer::WriteTo(int fd) {
+    if (size_ > listedOwn_)
+        pieces_.push_back(Piece{nullptr, listedOwn_, size_ - listedOwn_});
+    std::vector<iovec> parts;
+    parts.reserve(pieces_.size());
+    for (const Piece& piece : pieces_) {
+        const char* text = piece.text != nullptr ? piece.text : data_ + piece.at;
+        parts.push_back(iovec{const_cast<char*>(text), piece.size});
+    }
+    Clear();
+    // writev may write less than asked (a pipe, a signal) and takes at most IOV_MAX parts.
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        const auto count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t wrote = ::writev(fd, &parts[first], count);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return false;
+        if (wrote == 0) {
+            errno = EIO; // no progress on a write that asked for some
+            return false;
+        }
+        auto left = static_cast<std::size_t>(wrote);
+        while (first < parts.size() && left >= parts[first].iov_len)
+            left -= parts[first++].iov_len;
+        if (left > 0) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+void OutputBuffer::Clear() noexcept {
+    size_ = 0;
+    pieces_.clear();
+    listedOwn_ = 0;
+    viewed_ = 0;
+}
+
+void OutputBuffer::Grow(std::size_t more) {
+    const std::size_t capacity = std::max({2 * capacity_, size_ + more, std::size_t{1} << 16});
+    // Big blocks grow by remapping their pages, not by copying them into fresh ones.
+    auto* data = static_cast<char*>(std::realloc(data_, capacity));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    data_ = data;
+    capacity_ = capacity;
+}
