@@ -33,10 +33,12 @@ void LoadLexicon(benchmark::State& state) {
 }
 BENCHMARK(LoadLexicon)->Unit(benchmark::kMillisecond);
 
-// A load from the image a run saved: map it, check it, take its tree. A baseline in the same
-// run maps the same file and reads every byte once, which no checked load can beat.
+// A load from the image a run saved: map it, check it (in full, or its header only, as for a
+// sealed image), take its tree. A baseline in the same run maps the same file and reads every
+// cache line once, which no load that reads the image through can beat.
 void LoadImage(benchmark::State& state) {
-    const bool baseline = state.range(0) != 0;
+    const bool baseline = state.range(0) == 2;
+    const TImageCheck check = state.range(0) == 1 ? TImageCheck::Header : TImageCheck::Full;
     TzqLexicon source(nullptr);
     source.SetLexFileName(LexiconPath());
     const TLexiconStamp stamp{1, 2, 3, 4, 5};
@@ -56,7 +58,7 @@ void LoadImage(benchmark::State& state) {
             for (std::size_t i = 0; i < image.size(); i += 8)
                 sum += bytes[i];
             benchmark::DoNotOptimize(sum);
-        } else if (!LoadLexiconImage(lexicon, std::move(block), image.size(), stamp, path)) {
+        } else if (!LoadLexiconImage(lexicon, std::move(block), image.size(), stamp, path, check)) {
             state.SkipWithError("image refused");
         }
     }
@@ -64,7 +66,8 @@ void LoadImage(benchmark::State& state) {
     ::unlink(path);
     state.counters["nodes"] = lexicon.NodeCount();
 }
-BENCHMARK(LoadImage)->ArgName("baseline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: checked in full; 1: the header only; 2: the baseline.
+BENCHMARK(LoadImage)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // What a load cannot beat: the file read in one go and one node written per letter into
 // fresh memory, with no links or checks. Fresh memory as a plain allocation gets it (4 KB

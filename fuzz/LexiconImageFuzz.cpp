@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes.data() + 8, &checksum, sizeof(checksum));
     }
     TzqLexicon lexicon(nullptr);
-    if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image"))
+    if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", TImageCheck::Full))
         Search(lexicon);
     return 0;
 }

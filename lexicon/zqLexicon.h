@@ -15,6 +15,7 @@
 
 class TextFile;
 struct TLexiconStamp;
+enum class TImageCheck;
 
 // One node of the tree of letters, handed out by value.
 struct TLexNode {
@@ -124,7 +125,8 @@ public:
 private:
     // Takes a tree saved by LexiconImage in place of loading the file (zqLexiconImage).
     friend bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
-                                 const TLexiconStamp& stamp, std::string_view fileName);
+                                 const TLexiconStamp& stamp, std::string_view fileName,
+                                 TImageCheck check);
 
     void LoadLexicon();
     void ReadBody(TextFile& file);

@@ -200,17 +200,17 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp) 
 }
 
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
-                      const TLexiconStamp& stamp, std::string_view fileName) {
+                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check) {
     if (!image || size < LexiconImageHeaderSize || image.Size() < size)
         return false;
     const auto* bytes = static_cast<const unsigned char*>(image.Data());
     ImageHeader header{};
     std::memcpy(&header, bytes, sizeof(header));
-    if (!HeaderFits(header, size, stamp) || !InitialsFit(header) ||
-        header.checksum != LexiconImageChecksum(bytes, size))
+    if (!HeaderFits(header, size, stamp) || !InitialsFit(header))
         return false;
     const unsigned char* nodes = bytes + LexiconImageHeaderSize;
-    if (!NodesFit(nodes, header.nodeCount))
+    if (check == TImageCheck::Full && (header.checksum != LexiconImageChecksum(bytes, size) ||
+                                       !NodesFit(nodes, header.nodeCount)))
         return false;
 
     lexicon.FreeNodes();

@@ -42,12 +42,22 @@ constexpr std::size_t LexiconImageHeaderSize = 4096;
 // The image of lexicon, a loaded lexicon whose file has the given stamp.
 std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp);
 
+// How much of an image LoadLexiconImage reads before it takes it.
+enum class TImageCheck {
+    // The header, the checksum and every node: reads the whole image.
+    Full,
+    // The header alone, for an image the caller knows to be as this program wrote it (it is
+    // valid by construction): spares reading megabytes that a search may not need.
+    Header,
+};
+
 // Makes lexicon hold the tree of image, whose size bytes the block holds, when image is a
-// sound image of the file with the given stamp: its header is this build's, its checksum
-// matches and its links stay inside the tree and only lead forward, so that every walk ends.
-// LexFileName becomes fileName. Gives false and leaves lexicon unchanged otherwise.
+// sound image of the file with the given stamp: its header is this build's and describes the
+// file and the image's size, and (TImageCheck::Full) its checksum matches and its links stay
+// inside the tree and only lead forward, so that every walk ends. LexFileName becomes
+// fileName. Gives false and leaves lexicon unchanged otherwise.
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
-                      const TLexiconStamp& stamp, std::string_view fileName);
+                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check);
 
 // The checksum an image of size bytes at data carries in its bytes 8 to 15.
 std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size);

@@ -43,7 +43,8 @@ protected:
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         MemoryBlock block = MemoryBlock::MapFile(fd, bytes.size());
         ::close(fd);
-        return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image");
+        return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image",
+                                TImageCheck::Full);
     }
 
     static void ExpectSameTree(const TzqLexicon& a, const TzqLexicon& b) {

@@ -13,10 +13,14 @@
 #include <optional>
 #include <thread>
 #include <sys/inotify.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A byte of an image's header past the end of the title: no search reads it, the checksum does.
+constexpr std::size_t UnusedTitleByte = 72 + 1 + 200;
 
 // How long after its last change a lexicon is taken as settled, and a little more.
 constexpr auto Settling = std::chrono::milliseconds(2200);
@@ -77,8 +81,30 @@ protected:
         std::vector<std::string> images;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(cache + "/glyphory", error))
-            images.push_back(entry.path());
+            if (entry.path().extension() == ".img")
+                images.push_back(entry.path());
         return images;
+    }
+
+    // What the seal beside an image holds while the image file is as the tool left it.
+    static std::string SealOf(const std::string& image) {
+        struct stat info {};
+        ::stat(image.c_str(), &info);
+        auto ns = [](const struct timespec& t) {
+            return std::to_string(static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec);
+        };
+        return "glyphory-seal 1 " + std::to_string(info.st_ino) + " " +
+               std::to_string(info.st_size) + " " + ns(info.st_mtim) + " " + ns(info.st_ctim) +
+               "\n";
+    }
+
+    // Writes bytes over the file at path, in place: the same file, changed.
+    static void Overwrite(const std::string& path, const std::string& bytes) {
+        std::FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr) << path;
+        ASSERT_EQ(::ftruncate(fileno(file), 0), 0);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
     }
 
     // Until the lexicon's last change lies far enough back for a run to save its image.
@@ -125,31 +151,34 @@ TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
     expect({"the first run on a settled lexicon", {"???"}, listed, true});
     ASSERT_EQ(Images().size(), 1u);
     const std::string image = Images()[0];
+    const std::string seal = image + ".seal";
     const std::string saved = TempDir::Read(image);
+    EXPECT_EQ(TempDir::Read(seal), SealOf(image));
     expect({"the next run", {"abcd"}, "bad\ncab\ndab\n", false});
     expect({"--no-cache", {"--no-cache", "???"}, listed, true});
 
-    // A damaged image is passed over and saved anew.
+    // Touched, so that its seal no longer vouches for it: read through, found whole, sealed.
+    ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), nullptr, 0), 0);
+    ASSERT_NE(TempDir::Read(seal), SealOf(image));
+    expect({"a touched image", {"???"}, listed, false});
+    EXPECT_EQ(TempDir::Read(seal), SealOf(image));
+
+    // A byte no search reads, changed: the checksum fails, but an image its seal vouches for
+    // is taken as it stands. Without the seal it is passed over and saved anew.
     std::string damaged = saved;
-    damaged[damaged.size() - 3] ^= 0x01;
-    {
-        std::FILE* file = std::fopen(image.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(damaged.data(), 1, damaged.size(), file);
-        std::fclose(file);
-    }
+    damaged[UnusedTitleByte] ^= 0x01;
+    Overwrite(image, damaged);
+    Overwrite(seal, SealOf(image));
+    expect({"a sealed image", {"???"}, listed, false});
+    Overwrite(seal, "");
     expect({"a damaged image", {"???"}, listed, true});
     EXPECT_EQ(TempDir::Read(image), saved);
+    EXPECT_EQ(TempDir::Read(seal), SealOf(image));
 
     // Rewritten in place with a word changed: the same file, the same size.
-    {
-        std::FILE* file = std::fopen(lexicon.c_str(), "r+b");
-        ASSERT_NE(file, nullptr);
-        const std::string changed = Lexicon({"bad", "cob", "dab"});
-        ASSERT_EQ(changed.size(), TempDir::Read(lexicon).size());
-        std::fwrite(changed.data(), 1, changed.size(), file);
-        std::fclose(file);
-    }
+    const std::string changed = Lexicon({"bad", "cob", "dab"});
+    ASSERT_EQ(changed.size(), TempDir::Read(lexicon).size());
+    Overwrite(lexicon, changed);
     expect({"a lexicon changed in place", {"???"}, "bad\ncob\ndab\n", true});
     EXPECT_EQ(TempDir::Read(image), saved); // too fresh to save
 }

@@ -60,6 +60,58 @@ std::string ImagePath(const std::string& folder, const std::string& path) {
     return folder + name;
 }
 
+// A seal beside each image records the image file as this program left it: its inode, size
+// and times. While they still hold, nothing has written to the image since, and its tree is
+// sound as written; otherwise the image is read through and checked in full, and sealed anew
+// when it passes. Reading a whole image is most of what a short search would cost.
+std::string SealRecord(const struct stat& image) {
+    return "glyphory-seal 1 " + std::to_string(image.st_ino) + " " + std::to_string(image.st_size) +
+           " " + std::to_string(Nanoseconds(image.st_mtim)) + " " +
+           std::to_string(Nanoseconds(image.st_ctim)) + "\n";
+}
+
+bool Sealed(const std::string& sealPath, const struct stat& image) {
+    const int fd = ::open(sealPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::string expected = SealRecord(image);
+    char record[128];
+    const ssize_t got = ::read(fd, record, sizeof record);
+    ::close(fd);
+    return got == static_cast<ssize_t>(expected.size()) &&
+           expected.compare(0, expected.size(), record, expected.size()) == 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes bytes to path through a file beside it and a rename, so that no reader ever sees
+// half of them; with durable, the bytes reach the disk before the name does. Gives the open
+// file's state after the rename, or nothing when any step failed.
+std::optional<struct stat> Replace(const std::string& path, const std::string& bytes,
+                                   bool durable) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    const bool done = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0) &&
+                      ::rename(temporary.c_str(), path.c_str()) == 0 && ::fstat(fd, &info) == 0;
+    if (::close(fd) != 0 || !done) {
+        ::unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return info;
+}
+
 // Only a regular file of the user's own is taken; the folder is the user's alone already, so
 // this keeps out only what the user put there by hand.
 bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexiconStamp& stamp,
@@ -74,31 +126,22 @@ bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexicon
     const auto size = usable ? static_cast<std::size_t>(info.st_size) : 0;
     MemoryBlock image = usable ? MemoryBlock::MapFile(fd, size) : MemoryBlock();
     ::close(fd);
-    return LoadLexiconImage(lexicon, std::move(image), size, stamp, path);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
+    const std::string sealPath = imagePath + ".seal";
+    const bool sealed = usable && Sealed(sealPath, info);
+    if (!LoadLexiconImage(lexicon, std::move(image), size, stamp, path,
+                          sealed ? TImageCheck::Header : TImageCheck::Full))
+        return false;
+    if (!sealed)
+        Replace(sealPath, SealRecord(info), false);
     return true;
 }
 
-// Written beside its place and renamed into it, so that a run never maps half an image and
-// a mapped image is never changed under a running search.
+// The image goes to the disk before its name, and its seal after it: whatever a crash
+// leaves, a sealed image is a whole one.
 void SaveImage(const TzqLexicon& lexicon, const std::string& imagePath,
                const TLexiconStamp& stamp) {
-    std::string temporary = imagePath + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const bool written = WriteAll(fd, LexiconImage(lexicon, stamp));
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), imagePath.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    if (const auto image = Replace(imagePath, LexiconImage(lexicon, stamp), true))
+        Replace(imagePath + ".seal", SealRecord(*image), false);
 }
 
 } // namespace
