@@ -37,6 +37,14 @@ void OutputBuffer::AppendView(std::string_view text) {
     viewed_ += text.size();
 }
 
+void OutputBuffer::MoveTo(std::string& text) {
+    for (const Piece& piece : pieces_)
+        text.append(piece.text != nullptr ? piece.text : data_ + piece.at, piece.size);
+    if (size_ > listedOwn_)
+        text.append(data_ + listedOwn_, size_ - listedOwn_);
+    Clear();
+}
+
 bool OutputBuffer::WriteTo(int fd) {
     if (size_ > listedOwn_)
         pieces_.push_back(Piece{nullptr, listedOwn_, size_ - listedOwn_});

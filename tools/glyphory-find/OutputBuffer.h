@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     std::size_t Size() const noexcept { return size_ + viewed_; }
     // True while the text holds views.
     bool HoldsViews() const noexcept { return viewed_ > 0; }
+
+    // Appends the text to text and clears it.
+    void MoveTo(std::string& text);
 
     // Writes the text to the file descriptor fd and clears it. False when a write failed,
     // with errno telling why.

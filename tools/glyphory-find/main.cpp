@@ -1,6 +1,7 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
 #include "FindOptions.h"
 #include "LexiconCache.h"
+#include "QueryBatch.h"
 #include "WordOutput.h"
 
 #include "runtime/AppPath.h"
@@ -25,13 +26,21 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNotWords = 3;
 
+std::string FailText(const std::string& message) {
+    return "glyphory-find: " + Printable(message) + "\n";
+}
+
+std::string UsageText(const std::string& message) {
+    return FailText(message) + FindUsage;
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "glyphory-find: %s\n", Printable(message).c_str());
+    std::fputs(FailText(message).c_str(), stderr);
     return ExitFailure;
 }
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "glyphory-find: %s\n%s", Printable(message).c_str(), FindUsage);
+    std::fputs(UsageText(message).c_str(), stderr);
     return ExitUsage;
 }
 
@@ -114,43 +123,35 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     bool several = options.texts.size() > 1;
     for (const std::string& text : options.texts)
         several = several || text == "-";
-    // A batch goes out in large pieces; a person at a terminal sees each answer at once.
-    const std::size_t flushAt = ::isatty(STDOUT_FILENO) ? 0 : std::size_t{1} << 15;
-    bool first = true;
-    TFoundWords words; // one list and one buffer for every query: their memory serves them all
-    OutputBuffer out;
-    auto flush = [&] { written = out.WriteTo(STDOUT_FILENO) && written; };
-    const int status = ForEachText(options.texts, [&](const std::string& text) {
+    auto answer = [&](const std::string& text, bool first, OutputBuffer& out, std::string& error) {
+        // One list and one buffer for every query of a thread: their memory serves them all.
+        thread_local TFoundWords words;
         const TWordQuery query = MakeQuery(options, text, regex);
         const bool pattern = TzqWordFinder::IsPattern(query);
-        if (auto error = QueryUsageError(options, pattern, finder.Tiles(query))) {
-            flush();
-            return UsageError("'" + text + "': " + *error);
+        if (auto usage = QueryUsageError(options, pattern, finder.Tiles(query))) {
+            error = UsageText("'" + text + "': " + *usage);
+            return ExitUsage;
         }
         try {
             finder.Find(query, words);
-        } catch (const Exception& error) {
-            flush();
-            return Fail("'" + text + "': " + error.Message());
+        } catch (const Exception& failure) {
+            error = FailText("'" + text + "': " + failure.Message());
+            return ExitFailure;
         }
         if (options.json) {
             AppendJson(out, text, words, options, pattern);
-        } else {
-            if (several) {
-                out.Append(first ? "" : "\n");
-                out.Append(text);
-                out.Append(":\n");
-            }
-            AppendLines(out, words, options, pattern);
+            return 0;
         }
-        first = false;
-        // Views of the words must go out before the next query replaces them.
-        if (out.Size() >= flushAt || out.HoldsViews())
-            flush();
+        if (several) {
+            out.Append(first ? "" : "\n");
+            out.Append(text);
+            out.Append(":\n");
+        }
+        AppendLines(out, words, options, pattern);
         return 0;
-    });
-    flush();
-    return status;
+    };
+    // The finder only reads the lexicon: a batch's queries run side by side.
+    return RunQueryBatch(options.texts, answer, several ? BatchThreads() : 1, written);
 }
 
 // A query given as an argument that cannot run is refused before the lexicon loads.
