@@ -20,6 +20,8 @@ OutputBuffer::~OutputBuffer() {
 }
 
 void OutputBuffer::Append(std::string_view text) {
+    if (text.empty())
+        return; // a buffer that never grew has no memory to copy nothing into
     char* at = Reserve(text.size());
     std::memcpy(at, text.data(), text.size());
     Commit(at + text.size());
