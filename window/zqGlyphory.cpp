@@ -477,7 +477,7 @@ void TfrmGlyphory::FindWords() {
 
     const TStringList& words = Anagram->Words();
     AnagramMode = false;
-    QStringList lines;
+    TListLines lines;
     try {
         if (!edAnagram->text().contains(QLatin1Char(Anagram->Wildcard()))) {
             AnagramMode = true;
@@ -485,9 +485,7 @@ void TfrmGlyphory::FindWords() {
                 LongestWord = std::max(LongestWord, static_cast<std::int32_t>(word.size()));
             lines = RackLines(words, MinLength, u'\t');
         } else {
-            lines.reserve(words.Count());
-            for (std::string_view word : words)
-                lines.append(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
+            lines = PatternLines(words);
         }
     } catch (...) {
         // The list keeps what was made of it; a list that cannot take a line is no reason to
@@ -512,7 +510,7 @@ void TfrmGlyphory::RefilterWords() {
     if (!AnagramMode)
         return;
     THourglass hourglass;
-    QStringList lines;
+    TListLines lines;
     try {
         lines = RackLines(Anagram->Words(), MinLength, u' ');
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "widgets/ListBox.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -80,6 +81,7 @@ private slots:
     void ordersLines();
     void setLinesSortsAndReplacesTheContent();
     void fillsTensOfThousandsOfLines();
+    void modelKeepsQtsRulesThroughFills();
     void orderIgnoresTheLocale_data();
     void orderIgnoresTheLocale();
     void selectsOneLineAndNeverEdits();
@@ -169,6 +171,7 @@ void TListBoxTest::setLinesSortsAndReplacesTheContent() {
     box.Clear();
     QCOMPARE(box.Count(), 0);
     QCOMPARE(box.model()->rowCount(), 0);
+    QCOMPARE(box.Lines(), QStringList());
 }
 
 void TListBoxTest::fillsTensOfThousandsOfLines() {
@@ -185,6 +188,25 @@ void TListBoxTest::fillsTensOfThousandsOfLines() {
     QCOMPARE(box.Count(), 55000);
     QVERIFY(std::is_sorted(box.Lines().begin(), box.Lines().end(), ListLineLess));
     QCOMPARE(ModelLines(box), box.Lines());
+}
+
+void TListBoxTest::modelKeepsQtsRulesThroughFills() {
+    // Qt's own checks of a model (indexes, rows, parents, data, flags) after every change.
+    TListBox box;
+    QAbstractItemModelTester tester(box.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    box.SetLines({" 3\tant", " 3\tate"});
+    box.SetLines(QStringList());
+    box.SetLines({"bee", "ant"});
+    box.Clear();
+    const QAbstractItemModel* model = box.model();
+    box.SetLines({"ant"});
+    QVERIFY(!model->index(1, 0).isValid());
+    QVERIFY(!model->index(0, 1).isValid());
+    QVERIFY(!model->index(-1, 0).isValid());
+    QVERIFY(!model->index(0, 0, model->index(0, 0)).isValid());
+    QCOMPARE(model->rowCount(model->index(0, 0)), 0);
+    QVERIFY(!model->data(model->index(0, 0), Qt::ToolTipRole).isValid());
 }
 
 void TListBoxTest::orderIgnoresTheLocale_data() {

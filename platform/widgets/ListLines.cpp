@@ -1,0 +1,110 @@
+#include "widgets/ListLines.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The sort key of one character: its class in the high bits, its value within the class in
+// the low 16. Plain ASCII arithmetic on purpose: QChar::toLower and friends would drag in
+// Unicode case rules, and anything locale-aware would make the order differ between machines.
+int CharKey(char16_t c) {
+    enum : int { Blank = 0, Punctuation = 1, Digit = 2, Letter = 3, BeyondAscii = 4 };
+    int cls = Punctuation;
+    int value = c;
+    if (c >= 0x80)
+        cls = BeyondAscii;
+    else if (c == u' ' || c == u'\t')
+        cls = Blank;
+    else if (c >= u'0' && c <= u'9')
+        cls = Digit;
+    else if (c >= u'a' && c <= u'z')
+        cls = Letter;
+    else if (c >= u'A' && c <= u'Z') {
+        cls = Letter;
+        value = c - u'A' + u'a';
+    }
+    return (cls << 16) | value;
+}
+
+bool IsAsciiLower(char16_t c) {
+    return c >= u'a' && c <= u'z';
+}
+
+} // namespace
+
+bool ListLineLess(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    // Equal characters have equal keys, so the keys are asked for only from the first
+    // character that differs: lines next to each other in a list share most of their start
+    // (" 7\tstain", " 7\tstair"), and the check that a fill is in order compares just those.
+    const qsizetype first =
+        std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin();
+    for (qsizetype i = first; i < common; ++i) {
+        const int ka = CharKey(a[i].unicode());
+        const int kb = CharKey(b[i].unicode());
+        if (ka != kb)
+            return ka < kb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    // Equal keys and lengths: the lines differ, if at all, only in the case of letters.
+    for (qsizetype i = first; i < common; ++i) {
+        if (a[i] != b[i])
+            return IsAsciiLower(a[i].unicode());
+    }
+    return false;
+}
+
+TListLines::TListLines(const QStringList& lines) {
+    std::size_t characters = 0;
+    for (const QString& line : lines)
+        characters += static_cast<std::size_t>(line.size());
+    Reserve(static_cast<std::size_t>(lines.size()), characters);
+    for (const QString& line : lines)
+        Append(line);
+}
+
+void TListLines::Reserve(std::size_t lines, std::size_t characters) {
+    ends_.reserve(lines);
+    chars_.reserve(characters);
+}
+
+void TListLines::Append(QStringView line) {
+    std::copy(line.utf16(), line.utf16() + line.size(),
+              AppendBlank(static_cast<std::size_t>(line.size())));
+}
+
+char16_t* TListLines::AppendBlank(std::size_t length) {
+    const std::size_t start = chars_.size();
+    chars_.resize(start + length, u' ');
+    ends_.push_back(chars_.size());
+    return chars_.data() + start;
+}
+
+bool TListLines::IsSorted() const {
+    for (qsizetype i = 1; i < Count(); ++i)
+        if (ListLineLess((*this)[i], (*this)[i - 1]))
+            return false;
+    return true;
+}
+
+void TListLines::Sort() {
+    std::vector<qsizetype> order(ends_.size());
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    std::sort(order.begin(), order.end(),
+              [this](qsizetype a, qsizetype b) { return ListLineLess((*this)[a], (*this)[b]); });
+    TListLines sorted;
+    sorted.Reserve(ends_.size(), chars_.size());
+    for (qsizetype line : order)
+        sorted.Append((*this)[line]);
+    *this = std::move(sorted);
+}
+
+QStringList TListLines::ToStringList() const {
+    QStringList lines;
+    lines.reserve(Count());
+    for (qsizetype i = 0; i < Count(); ++i)
+        lines.append((*this)[i].toString());
+    return lines;
+}
