@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,16 +17,38 @@ char16_t* CopyWord(std::string_view word, char16_t* out) {
     return out;
 }
 
-// Appends "%2d" of the word's length, then the separator and the word.
-void AppendRackLine(TListLines& lines, std::string_view word, QChar separator) {
+// "%2d" of length, then the separator: what the lines of the words of that length begin with.
+std::u16string LinePrefix(std::size_t length, QChar separator) {
     char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, word.size()).ptr;
-    const auto width = static_cast<std::size_t>(end - digits);
-    const std::size_t padding = width < 2 ? 2 - width : 0;
-    char16_t* out = lines.AppendBlank(padding + width + 1 + word.size()) + padding;
-    out = std::copy(static_cast<const char*>(digits), end, out);
-    *out++ = separator.unicode();
-    CopyWord(word, out);
+    const char* end = std::to_chars(digits, digits + sizeof digits, length).ptr;
+    std::u16string prefix(end - digits < 2 ? u" " : u"");
+    prefix.append(static_cast<const char*>(digits), end);
+    prefix.push_back(separator.unicode());
+    return prefix;
+}
+
+// The words of at least minLength letters, shortest first and otherwise in the order given.
+// Put in that order by counting: how many there are of each length, so where each length's
+// words begin, then each word into its place.
+std::vector<std::string_view> ByLength(const TStringList& words, std::int32_t minLength) {
+    const auto listed = [minLength](std::string_view word) {
+        return static_cast<std::int64_t>(word.size()) >= minLength;
+    };
+    std::size_t longest = 0;
+    for (std::string_view word : words)
+        longest = std::max(longest, word.size());
+    // begin[n + 1] counts the words of length n at first, then becomes where they begin.
+    std::vector<std::size_t> begin(longest + 2);
+    for (std::string_view word : words)
+        if (listed(word))
+            ++begin[word.size() + 1];
+    for (std::size_t length = 1; length < begin.size(); ++length)
+        begin[length] += begin[length - 1];
+    std::vector<std::string_view> ordered(begin.back());
+    for (std::string_view word : words)
+        if (listed(word))
+            ordered[begin[word.size()]++] = word;
+    return ordered;
 }
 
 } // namespace
@@ -39,35 +63,23 @@ ShortString SearchText(const QString& text) {
 
 // Shortest first and otherwise in the order found, which for a lexicon in order is already
 // the list's own order, so that the list box finds the lines in order and sorts nothing.
-// The words are put in that order by counting: how many there are of each length, so where
-// each length's words begin, then each word into its place.
 TListLines RackLines(const TStringList& words, std::int32_t minLength, QChar separator) {
-    const auto listed = [minLength](std::string_view word) {
-        return static_cast<std::int64_t>(word.size()) >= minLength;
-    };
-    std::size_t longest = 0;
-    for (std::string_view word : words)
-        longest = std::max(longest, word.size());
-    // begin[n + 1] counts the words of length n at first, then becomes where they begin.
-    std::vector<std::size_t> begin(longest + 2);
+    const std::vector<std::string_view> ordered = ByLength(words, minLength);
     std::size_t characters = 0;
-    for (std::string_view word : words) {
-        if (listed(word)) {
-            ++begin[word.size() + 1];
-            characters += 3 + word.size();
-        }
-    }
-    for (std::size_t length = 1; length < begin.size(); ++length)
-        begin[length] += begin[length - 1];
-    std::vector<std::string_view> ordered(begin.back());
-    for (std::string_view word : words)
-        if (listed(word))
-            ordered[begin[word.size()]++] = word;
-
+    for (std::string_view word : ordered)
+        characters += 3 + word.size();
     TListLines lines;
     lines.Reserve(ordered.size(), characters);
-    for (std::string_view word : ordered)
-        AppendRackLine(lines, word, separator);
+    std::u16string prefix;
+    std::optional<std::size_t> prefixLength; // the length that prefix is for
+    for (std::string_view word : ordered) {
+        if (word.size() != prefixLength) {
+            prefixLength = word.size();
+            prefix = LinePrefix(word.size(), separator);
+        }
+        char16_t* out = lines.AppendBlank(prefix.size() + word.size());
+        CopyWord(word, std::copy(prefix.begin(), prefix.end(), out));
+    }
     return lines;
 }
 

@@ -1,6 +1,9 @@
 #include "widgets/ListLines.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -8,7 +11,7 @@ namespace {
 // The sort key of one character: its class in the high bits, its value within the class in
 // the low 16. Plain ASCII arithmetic on purpose: QChar::toLower and friends would drag in
 // Unicode case rules, and anything locale-aware would make the order differ between machines.
-int CharKey(char16_t c) {
+constexpr int KeyOf(char16_t c) {
     enum : int { Blank = 0, Punctuation = 1, Digit = 2, Letter = 3, BeyondAscii = 4 };
     int cls = Punctuation;
     int value = c;
@@ -27,8 +30,39 @@ int CharKey(char16_t c) {
     return (cls << 16) | value;
 }
 
+// The keys of the ASCII characters, looked up rather than worked out: the order check of a
+// fill of fifty thousand lines asks for a hundred thousand of them.
+constexpr auto AsciiKeys = [] {
+    std::array<int, 0x80> keys{};
+    for (char16_t c = 0; c < keys.size(); ++c)
+        keys[c] = KeyOf(c);
+    return keys;
+}();
+
+int CharKey(char16_t c) {
+    return c < AsciiKeys.size() ? AsciiKeys[c] : KeyOf(c);
+}
+
 bool IsAsciiLower(char16_t c) {
     return c >= u'a' && c <= u'z';
+}
+
+// The first position below common at which a and b differ; common if none. Four characters at
+// a time while they match, as one 64-bit word: lines next to each other in a list share most
+// of their start (" 7\tstain", " 7\tstair"), and a fill's order check compares just those.
+qsizetype FirstDifference(const char16_t* a, const char16_t* b, qsizetype common) {
+    qsizetype i = 0;
+    for (; i + 4 <= common; i += 4) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    while (i < common && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -36,10 +70,8 @@ bool IsAsciiLower(char16_t c) {
 bool ListLineLess(QStringView a, QStringView b) {
     const qsizetype common = std::min(a.size(), b.size());
     // Equal characters have equal keys, so the keys are asked for only from the first
-    // character that differs: lines next to each other in a list share most of their start
-    // (" 7\tstain", " 7\tstair"), and the check that a fill is in order compares just those.
-    const qsizetype first =
-        std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin();
+    // character that differs.
+    const qsizetype first = FirstDifference(a.utf16(), b.utf16(), common);
     for (qsizetype i = first; i < common; ++i) {
         const int ka = CharKey(a[i].unicode());
         const int kb = CharKey(b[i].unicode());
@@ -76,17 +108,20 @@ void TListLines::Append(QStringView line) {
 }
 
 char16_t* TListLines::AppendBlank(std::size_t length) {
+    sortedButLast_ = sortedButLast_ && LastInOrder();
     const std::size_t start = chars_.size();
-    chars_.resize(start + length, u' ');
+    chars_.append(length, u' ');
     ends_.push_back(chars_.size());
     return chars_.data() + start;
 }
 
+bool TListLines::LastInOrder() const {
+    const qsizetype last = Count() - 1;
+    return last < 1 || !ListLineLess((*this)[last], (*this)[last - 1]);
+}
+
 bool TListLines::IsSorted() const {
-    for (qsizetype i = 1; i < Count(); ++i)
-        if (ListLineLess((*this)[i], (*this)[i - 1]))
-            return false;
-    return true;
+    return sortedButLast_ && LastInOrder();
 }
 
 void TListLines::Sort() {
