@@ -80,6 +80,8 @@ private slots:
     void ordersLines_data();
     void ordersLines();
     void setLinesSortsAndReplacesTheContent();
+    void setLinesSortsWhereverALineIsOutOfPlace_data();
+    void setLinesSortsWhereverALineIsOutOfPlace();
     void fillsTensOfThousandsOfLines();
     void modelKeepsQtsRulesThroughFills();
     void orderIgnoresTheLocale_data();
@@ -142,6 +144,12 @@ void TListBoxTest::ordersLines_data() {
                                        << "ate\t" << -1;
     QTest::newRow("empty first") << ""
                                  << "\t" << -1;
+    QTest::newRow("long shared start") << " 9\tstainless"
+                                       << " 9\tstairways" << -1;
+    QTest::newRow("long shared start, case only") << " 9\tstainlesS"
+                                                  << " 9\tStainless" << -1;
+    QTest::newRow("long shared start, then longer") << " 9\tstainless"
+                                                    << " 9\tstainless " << -1;
     QTest::newRow("equal") << " 3\tate"
                            << " 3\tate" << 0;
     QTest::newRow("both empty") << ""
@@ -172,6 +180,28 @@ void TListBoxTest::setLinesSortsAndReplacesTheContent() {
     QCOMPARE(box.Count(), 0);
     QCOMPARE(box.model()->rowCount(), 0);
     QCOMPARE(box.Lines(), QStringList());
+}
+
+void TListBoxTest::setLinesSortsWhereverALineIsOutOfPlace_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("in order") << QStringList{"ant", "bee", "cat", "doe"};
+    QTest::newRow("first out of place") << QStringList{"bee", "ant", "cat", "doe"};
+    QTest::newRow("one in the middle") << QStringList{"ant", "cat", "bee", "doe"};
+    QTest::newRow("last out of place") << QStringList{"ant", "bee", "doe", "cat"};
+    QTest::newRow("last two equal but for case") << QStringList{"ant", "bee", "Cat", "cat"};
+    QTest::newRow("reversed") << QStringList{"doe", "cat", "bee", "ant"};
+    QTest::newRow("one line") << QStringList{"ant"};
+    QTest::newRow("none") << QStringList{};
+}
+
+void TListBoxTest::setLinesSortsWhereverALineIsOutOfPlace() {
+    QFETCH(QStringList, lines);
+    QStringList sorted = lines;
+    std::sort(sorted.begin(), sorted.end(), ListLineLess);
+    TListBox box;
+    box.SetLines(lines);
+    QCOMPARE(box.Lines(), sorted);
+    QCOMPARE(ModelLines(box), sorted);
 }
 
 void TListBoxTest::fillsTensOfThousandsOfLines() {
