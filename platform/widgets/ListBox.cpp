@@ -163,6 +163,10 @@ void TListBox::SetLines(TListLines lines) {
         lines.Sort();
     linesAsStrings_.reset();
     model_->SetLines(std::move(lines));
+    // The view would lay the new lines out on a timer of its own, after the window's next
+    // repaint: the list would reach the screen one repaint after the rest of the window.
+    // Laid out now, it goes out with the same repaint.
+    executeDelayedItemsLayout();
 }
 
 void TListBox::SetLines(const QStringList& lines) {

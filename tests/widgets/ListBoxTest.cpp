@@ -91,6 +91,7 @@ private slots:
     void integralGeometryShowsWholeLines();
     void tabsAlignOnTheFontsTabStops();
     void selectedLineIsDrawnInHighlightColours();
+    void newLinesAreDrawnByTheNextRepaint();
 };
 
 void TListBoxTest::ordersLines_data() {
@@ -405,6 +406,20 @@ void TListBoxTest::selectedLineIsDrawnInHighlightColours() {
     // The line above is unselected: black ink on white.
     const QRect above = box.visualRect(box.model()->index(0, 0));
     QVERIFY(InkIn(image, above.top(), above.bottom()).left <= above.right());
+}
+
+void TListBoxTest::newLinesAreDrawnByTheNextRepaint() {
+    // The lines go to the screen with the repaint that follows the fill, the one that shows
+    // the rest of the window's changes, not one repaint later.
+    TListBox box;
+    SetBlackOnWhite(box);
+    box.resize(238, 5 * box.LineHeight());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.SetLines({" 3\tant", " 3\tbee"});
+    const QImage image = box.viewport()->grab().toImage();
+    const TInk ink = InkIn(image, 0, image.height() - 1);
+    QVERIFY2(ink.left <= ink.right, "the repaint after the fill drew no line");
 }
 
 QTEST_MAIN(TListBoxTest)
