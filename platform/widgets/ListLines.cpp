@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -48,8 +49,9 @@ bool IsAsciiLower(char16_t c) {
 }
 
 // The first position below common at which a and b differ; common if none. Four characters at
-// a time while they match, as one 64-bit word: lines next to each other in a list share most
-// of their start (" 7\tstain", " 7\tstair"), and a fill's order check compares just those.
+// a time, as one 64-bit word, the first differing one found from the word's differing bits:
+// lines next to each other in a list share most of their start (" 7\tstain", " 7\tstair"),
+// and a fill's order check compares just those, without a branch per character.
 qsizetype FirstDifference(const char16_t* a, const char16_t* b, qsizetype common) {
     qsizetype i = 0;
     for (; i + 4 <= common; i += 4) {
@@ -57,8 +59,13 @@ qsizetype FirstDifference(const char16_t* a, const char16_t* b, qsizetype common
         std::uint64_t y;
         std::memcpy(&x, a + i, sizeof x);
         std::memcpy(&y, b + i, sizeof y);
-        if (x != y)
-            break;
+        if (x != y) {
+            // Characters in memory order from the word's low bits up (little-endian),
+            // else from its high bits down.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(x ^ y)
+                                                                       : std::countl_zero(x ^ y);
+            return i + bit / 16;
+        }
     }
     while (i < common && a[i] == b[i])
         ++i;
@@ -108,20 +115,20 @@ void TListLines::Append(QStringView line) {
 }
 
 char16_t* TListLines::AppendBlank(std::size_t length) {
-    sortedButLast_ = sortedButLast_ && LastInOrder();
     const std::size_t start = chars_.size();
     chars_.append(length, u' ');
     ends_.push_back(chars_.size());
     return chars_.data() + start;
 }
 
-bool TListLines::LastInOrder() const {
-    const qsizetype last = Count() - 1;
-    return last < 1 || !ListLineLess((*this)[last], (*this)[last - 1]);
-}
-
+// A pass of its own once the lines are made: comparing each line as it is appended reads its
+// characters back 64 bits at a time while their 16-bit stores are still on their way to the
+// cache, which stalls the reads and made the check slower, not faster.
 bool TListLines::IsSorted() const {
-    return sortedButLast_ && LastInOrder();
+    for (qsizetype i = 1; i < Count(); ++i)
+        if (ListLineLess((*this)[i], (*this)[i - 1]))
+            return false;
+    return true;
 }
 
 void TListLines::Sort() {

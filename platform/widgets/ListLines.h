@@ -37,9 +37,7 @@ public:
     // blanks until written. The pointer lasts until the next change.
     char16_t* AppendBlank(std::size_t length);
 
-    // Whether no line is ListLineLess-ordered before the one before it. Kept up as the lines
-    // come: each line is compared with the one before when the next line begins (or when
-    // asked), while both are still in the cache.
+    // Whether every line is ListLineLess-ordered after the one before; one pass.
     bool IsSorted() const;
     // Puts the lines in ListLineLess order.
     void Sort();
@@ -47,11 +45,6 @@ public:
     QStringList ToStringList() const;
 
 private:
-    // Whether the last line is in order after the one before it.
-    bool LastInOrder() const;
-
     std::u16string chars_;
     std::vector<std::size_t> ends_;
-    // Every line but the last is in order after the one before it.
-    bool sortedButLast_ = true;
 };
