@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -136,8 +137,11 @@ public:
     }
 
 private:
-    // A list box holds far fewer lines than an int counts.
-    int Rows() const noexcept { return static_cast<int>(lines_.Count()); }
+    // The view counts rows in an int; lines past that (memory would run out first) are not
+    // shown.
+    int Rows() const noexcept {
+        return static_cast<int>(std::min<qsizetype>(lines_.Count(), INT_MAX));
+    }
 
     TListLines lines_;
 };
@@ -180,7 +184,7 @@ const QStringList& TListBox::Lines() const {
 }
 
 int TListBox::Count() const noexcept {
-    return static_cast<int>(model_->Lines().Count());
+    return model_->rowCount();
 }
 
 void TListBox::Clear() {
