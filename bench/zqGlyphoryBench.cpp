@@ -13,6 +13,69 @@
 
 namespace {
 
+// Notes that a widget has painted.
+class TPaintSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Sets the text and waits until the list has painted.
+void SetTextAndWaitForPaint(TfrmGlyphory& form, TPaintSeen& paint, const QString& text) {
+    paint.seen = false;
+    form.edAnagram->setText(text);
+    while (!paint.seen)
+        QCoreApplication::processEvents();
+}
+
+// The last letter of a long rack typed letter by letter, as a person would: each letter
+// before it made a longer list than any before, and so does the last. Once per process, and
+// registered first, so that the allocator meets a fill of this size for the first time, as
+// the program's does; run it alone in a fresh process for a figure of its own
+// (--benchmark_filter=TypedRack), several times.
+void TypedRack(benchmark::State& state) {
+    TfrmGlyphory form(QString(), TStartupTiming{1, 3, 200});
+    form.show();
+    TPaintSeen paint;
+    form.lbWordsFound->viewport()->installEventFilter(&paint);
+    while (!paint.seen)
+        QCoreApplication::processEvents();
+    const QString rack = QStringLiteral("aaeeeiioonnrrttsslldcupgh");
+    for (qsizetype letters = 1; letters < rack.size(); ++letters)
+        SetTextAndWaitForPaint(form, paint, rack.left(letters));
+    for (auto _ : state)
+        SetTextAndWaitForPaint(form, paint, rack);
+    state.counters["lines"] = form.lbWordsFound->Count();
+}
+
+BENCHMARK(TypedRack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The last letter of the rack typed, then taken back with backspace, again and again: the
+// time to the painted list of the whole rack, the steps back not counted.
+void LastLetterAgain(benchmark::State& state) {
+    TfrmGlyphory form(QString(), TStartupTiming{1, 3, 200});
+    form.show();
+    TPaintSeen paint;
+    form.lbWordsFound->viewport()->installEventFilter(&paint);
+    while (!paint.seen)
+        QCoreApplication::processEvents();
+    const QString rack = QStringLiteral("aaeeeiioonnrrttsslldcupgh");
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetTextAndWaitForPaint(form, paint, rack.chopped(1));
+        state.ResumeTiming();
+        SetTextAndWaitForPaint(form, paint, rack);
+    }
+    state.counters["lines"] = form.lbWordsFound->Count();
+}
+
+BENCHMARK(LastLetterAgain)->Unit(benchmark::kMillisecond);
+
 // Two texts of the same letters, so that each change is a change and finds the same words.
 void TextToList(benchmark::State& state, const char* text, const char* sameLetters) {
     TfrmGlyphory form;
@@ -31,18 +94,6 @@ BENCHMARK_CAPTURE(TextToList, rack25, "aaeeeiioonnrrttsslldcupgh", "haeeeiioonnr
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextToList, rack7, "retains", "nretais")->Unit(benchmark::kMillisecond);
 
-// Notes that a widget has painted.
-class TPaintSeen : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        seen = seen || event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // As TextToList, and on until the list has painted: what the user waits for after a key,
 // the view's layout of every line and the repaint included. The display server's own part
 // is left out (offscreen, the window's pixels go to memory).
@@ -57,11 +108,8 @@ void TextToPaintedList(benchmark::State& state, const char* text, const char* sa
     const QString texts[] = {QString::fromLatin1(text), QString::fromLatin1(sameLetters)};
     int next = 0;
     for (auto _ : state) {
-        paint.seen = false;
-        form.edAnagram->setText(texts[next]);
+        SetTextAndWaitForPaint(form, paint, texts[next]);
         next ^= 1;
-        while (!paint.seen)
-            QCoreApplication::processEvents();
     }
     state.counters["lines"] = form.lbWordsFound->Count();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,29 +26,14 @@ std::u16string LinePrefix(std::size_t length, QChar separator) {
     return prefix;
 }
 
-// The words of at least minLength letters, shortest first and otherwise in the order given.
-// Put in that order by counting: how many there are of each length, so where each length's
-// words begin, then each word into its place.
-std::vector<std::string_view> ByLength(const TStringList& words, std::int32_t minLength) {
-    const auto listed = [minLength](std::string_view word) {
-        return static_cast<std::int64_t>(word.size()) >= minLength;
-    };
-    std::size_t longest = 0;
-    for (std::string_view word : words)
-        longest = std::max(longest, word.size());
-    // begin[n + 1] counts the words of length n at first, then becomes where they begin.
-    std::vector<std::size_t> begin(longest + 2);
-    for (std::string_view word : words)
-        if (listed(word))
-            ++begin[word.size() + 1];
-    for (std::size_t length = 1; length < begin.size(); ++length)
-        begin[length] += begin[length - 1];
-    std::vector<std::string_view> ordered(begin.back());
-    for (std::string_view word : words)
-        if (listed(word))
-            ordered[begin[word.size()]++] = word;
-    return ordered;
-}
+// Where the lines of the words of one length go: all of them share one prefix and one line
+// length, so the place of the k-th of them follows from k.
+struct TLengthGroup {
+    std::size_t count = 0;     // the words of this length that are listed
+    std::size_t firstLine = 0; // the index of the first of their lines
+    std::size_t start = 0;     // the character where the first of their lines begins
+    std::u16string prefix;
+};
 
 } // namespace
 
@@ -63,29 +47,50 @@ ShortString SearchText(const QString& text) {
 
 // Shortest first and otherwise in the order found, which for a lexicon in order is already
 // the list's own order, so that the list box finds the lines in order and sorts nothing.
-TListLines RackLines(const TStringList& words, std::int32_t minLength, QChar separator) {
-    const std::vector<std::string_view> ordered = ByLength(words, minLength);
-    std::size_t characters = 0;
-    for (std::string_view word : ordered)
-        characters += 3 + word.size();
-    TListLines lines;
-    lines.Reserve(ordered.size(), characters);
-    std::u16string prefix;
-    std::optional<std::size_t> prefixLength; // the length that prefix is for
-    for (std::string_view word : ordered) {
-        if (word.size() != prefixLength) {
-            prefixLength = word.size();
-            prefix = LinePrefix(word.size(), separator);
+// Counted first, how many words of each length, so that each word's line is written straight
+// to its place, with nothing in between to allocate and touch.
+void RackLines(const TStringList& words, std::int32_t minLength, QChar separator,
+               TListLines& lines) {
+    const auto listed = [minLength](std::string_view word) {
+        return static_cast<std::int64_t>(word.size()) >= minLength;
+    };
+    std::vector<TLengthGroup> groups;
+    for (std::string_view word : words) {
+        if (listed(word)) {
+            if (word.size() >= groups.size())
+                groups.resize(word.size() + 1);
+            ++groups[word.size()].count;
         }
-        char16_t* out = lines.AppendBlank(prefix.size() + word.size());
-        CopyWord(word, std::copy(prefix.begin(), prefix.end(), out));
     }
-    return lines;
+    std::size_t count = 0;
+    std::size_t characters = 0;
+    for (std::size_t length = 0; length < groups.size(); ++length) {
+        TLengthGroup& group = groups[length];
+        if (group.count == 0)
+            continue;
+        group.firstLine = count;
+        group.start = characters;
+        group.prefix = LinePrefix(length, separator);
+        count += group.count;
+        characters += group.count * (group.prefix.size() + length);
+        group.count = 0; // from here on, the words of this length placed so far
+    }
+
+    lines.Resize(count, characters);
+    for (std::string_view word : words) {
+        if (!listed(word))
+            continue;
+        TLengthGroup& group = groups[word.size()];
+        const std::size_t length = group.prefix.size() + word.size();
+        char16_t* out = lines.PlaceLine(group.firstLine + group.count,
+                                        group.start + group.count * length, length);
+        ++group.count;
+        CopyWord(word, std::copy(group.prefix.begin(), group.prefix.end(), out));
+    }
 }
 
-TListLines PatternLines(const TStringList& words) {
-    TListLines lines;
+void PatternLines(const TStringList& words, TListLines& lines) {
+    lines.Clear();
     for (std::string_view word : words)
         CopyWord(word, lines.AppendBlank(word.size()));
-    return lines;
 }

@@ -18,10 +18,11 @@
 // character (0x1A) rather than a "?" that would make a wildcard of it.
 ShortString SearchText(const QString& text);
 
-// The list lines of the words of at least minLength letters, shortest first and otherwise in
-// the order found: "%2d" of a word's length, then separator and the word (" 3\tate",
-// " 3 ate").
-TListLines RackLines(const TStringList& words, std::int32_t minLength, QChar separator);
+// Makes lines the list lines of the words of at least minLength letters, shortest first and
+// otherwise in the order found: "%2d" of a word's length, then separator and the word
+// (" 3\tate", " 3 ate"). Whatever lines held before goes; its memory is reused.
+void RackLines(const TStringList& words, std::int32_t minLength, QChar separator,
+               TListLines& lines);
 
-// The words as they are, one line each, in the order found.
-TListLines PatternLines(const TStringList& words);
+// Makes lines the words as they are, one line each, in the order found.
+void PatternLines(const TStringList& words, TListLines& lines);

@@ -103,9 +103,10 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     const TListLines& Lines() const noexcept { return lines_; }
-    void SetLines(TListLines lines) {
+    // Shows lines, and leaves the lines shown before in their place.
+    void SwapLines(TListLines& lines) {
         beginResetModel();
-        lines_ = std::move(lines);
+        std::swap(lines_, lines);
         endResetModel();
     }
 
@@ -166,7 +167,8 @@ void TListBox::SetLines(TListLines lines) {
     if (!lines.IsSorted())
         lines.Sort();
     linesAsStrings_.reset();
-    model_->SetLines(std::move(lines));
+    model_->SwapLines(lines);
+    spareLines_ = std::move(lines);
     // The view would lay the new lines out on a timer of its own, after the window's next
     // repaint: the list would reach the screen one repaint after the rest of the window.
     // Laid out now, it goes out with the same repaint.
@@ -175,6 +177,12 @@ void TListBox::SetLines(TListLines lines) {
 
 void TListBox::SetLines(const QStringList& lines) {
     SetLines(TListLines(lines));
+}
+
+TListLines TListBox::NewLines() {
+    TListLines lines = std::move(spareLines_);
+    lines.Clear();
+    return lines;
 }
 
 const QStringList& TListBox::Lines() const {

@@ -29,6 +29,9 @@ public:
 
     void SetLines(TListLines lines);
     void SetLines(const QStringList& lines);
+    // An empty list of lines to fill for SetLines, holding the memory of the lines that the
+    // list showed before the ones it shows now, so that a fill reuses that memory.
+    TListLines NewLines();
     // The lines as a list of strings, made on the first call after a change.
     const QStringList& Lines() const;
     int Count() const noexcept;
@@ -43,4 +46,5 @@ public:
 private:
     TListLinesModel* model_;
     mutable std::optional<QStringList> linesAsStrings_;
+    TListLines spareLines_;
 };

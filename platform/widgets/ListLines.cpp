@@ -104,9 +104,23 @@ TListLines::TListLines(const QStringList& lines) {
         Append(line);
 }
 
+void TListLines::Clear() noexcept {
+    chars_.clear();
+    ends_.clear();
+}
+
 void TListLines::Reserve(std::size_t lines, std::size_t characters) {
-    ends_.reserve(lines);
-    chars_.reserve(characters);
+    if (lines > ends_.capacity())
+        ends_.reserve(2 * lines);
+    if (characters > chars_.capacity())
+        chars_.reserve(2 * characters);
+}
+
+void TListLines::Resize(std::size_t count, std::size_t characters) {
+    Clear();
+    Reserve(count, characters);
+    ends_.resize(count);
+    chars_.resize(characters, u' ');
 }
 
 void TListLines::Append(QStringView line) {

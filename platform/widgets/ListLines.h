@@ -29,13 +29,28 @@ public:
         return QStringView(chars_.data() + start, static_cast<qsizetype>(ends_[at] - start));
     }
 
+    // Removes every line and keeps the memory, for the next lines to reuse: memory the
+    // process has not touched yet costs a page fault per page on first touch, which for a
+    // list of fifty thousand lines took longer than making the lines.
+    void Clear() noexcept;
     // Room for lines lines of characters characters in all, so that appending them moves
-    // nothing.
+    // nothing. Where it must grow it makes room for twice as much: lists made one after the
+    // other grow as a rack gets longer, and the next one then fits without fresh memory.
     void Reserve(std::size_t lines, std::size_t characters);
     void Append(QStringView line);
     // Appends a line of length characters and gives them to the caller to write; they are
     // blanks until written. The pointer lasts until the next change.
     char16_t* AppendBlank(std::size_t length);
+
+    // For lines made out of order: Resize makes count blank lines of characters characters in
+    // all, then PlaceLine makes line index the characters [start, start + length) and gives
+    // them to the caller to write. Once every line is placed, each must begin where the one
+    // before it ends and the last end at characters.
+    void Resize(std::size_t count, std::size_t characters);
+    char16_t* PlaceLine(std::size_t index, std::size_t start, std::size_t length) noexcept {
+        ends_[index] = start + length;
+        return chars_.data() + start;
+    }
 
     // Whether every line is ListLineLess-ordered after the one before; one pass.
     bool IsSorted() const;

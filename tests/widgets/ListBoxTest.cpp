@@ -83,6 +83,7 @@ private slots:
     void setLinesSortsWhereverALineIsOutOfPlace_data();
     void setLinesSortsWhereverALineIsOutOfPlace();
     void fillsTensOfThousandsOfLines();
+    void newLinesAreEmptyAndLeaveTheShownLinesAlone();
     void modelKeepsQtsRulesThroughFills();
     void orderIgnoresTheLocale_data();
     void orderIgnoresTheLocale();
@@ -219,6 +220,26 @@ void TListBoxTest::fillsTensOfThousandsOfLines() {
     QCOMPARE(box.Count(), 55000);
     QVERIFY(std::is_sorted(box.Lines().begin(), box.Lines().end(), ListLineLess));
     QCOMPARE(ModelLines(box), box.Lines());
+}
+
+void TListBoxTest::newLinesAreEmptyAndLeaveTheShownLinesAlone() {
+    // The memory of the lines shown before comes back for the next fill; the lines shown now
+    // must not change while that fill is made, nor carry over into it.
+    TListBox box;
+    box.SetLines({"ant", "bee"});
+    box.SetLines({"cat", "doe", "eel"});
+    for (const QStringList& next : {QStringList{"fox"}, QStringList{"gnu", "hen"}}) {
+        const QStringList shown = box.Lines();
+        TListLines lines = box.NewLines();
+        QCOMPARE(lines.Count(), 0);
+        for (const QString& line : next)
+            lines.Append(line);
+        QCOMPARE(box.Lines(), shown);
+        QCOMPARE(ModelLines(box), shown);
+        box.SetLines(std::move(lines));
+        QCOMPARE(box.Lines(), next);
+        QCOMPARE(ModelLines(box), next);
+    }
 }
 
 void TListBoxTest::modelKeepsQtsRulesThroughFills() {

@@ -45,13 +45,17 @@ private slots:
         QFETCH(int, minLength);
         QFETCH(QString, separator);
         QFETCH(QStringList, lines);
-        QCOMPARE(RackLines(Words(words), minLength, separator.front()).ToStringList(), lines);
+        TListLines made(QStringList{"left from before"});
+        RackLines(Words(words), minLength, separator.front(), made);
+        QCOMPARE(made.ToStringList(), lines);
     }
 
     void patternLines_areTheWordsInTheOrderFound() {
-        QCOMPARE(PatternLines(Words({"tae", "eat", "\xe9t\xe9"})).ToStringList(),
-                 (QStringList{"tae", "eat", QStringLiteral("\u00e9t\u00e9")}));
-        QCOMPARE(PatternLines(Words({})).Count(), 0);
+        TListLines made(QStringList{"left from before"});
+        PatternLines(Words({"tae", "eat", "\xe9t\xe9"}), made);
+        QCOMPARE(made.ToStringList(), (QStringList{"tae", "eat", QStringLiteral("\u00e9t\u00e9")}));
+        PatternLines(Words({}), made);
+        QCOMPARE(made.Count(), 0);
     }
 };
 
