@@ -25,13 +25,33 @@ protected:
     }
 };
 
-// Sets the text and waits until the list has painted.
-void SetTextAndWaitForPaint(TfrmGlyphory& form, TPaintSeen& paint, const QString& text) {
-    paint.seen = false;
-    form.edAnagram->setText(text);
-    while (!paint.seen)
-        QCoreApplication::processEvents();
-}
+// The window shown, its logo's wait cut to a few milliseconds and over, its list painted.
+class TShownWindow {
+public:
+    TShownWindow() : form_(QString(), TStartupTiming{1, 3, 200}) {
+        form_.show();
+        form_.lbWordsFound->viewport()->installEventFilter(&paint_);
+        WaitForPaint();
+    }
+
+    // Sets the edit box's text and waits until the list has painted.
+    void Type(const QString& text) {
+        paint_.seen = false;
+        form_.edAnagram->setText(text);
+        WaitForPaint();
+    }
+
+    int Lines() const { return form_.lbWordsFound->Count(); }
+
+private:
+    void WaitForPaint() {
+        while (!paint_.seen)
+            QCoreApplication::processEvents();
+    }
+
+    TfrmGlyphory form_;
+    TPaintSeen paint_;
+};
 
 // The last letter of a long rack typed letter by letter, as a person would: each letter
 // before it made a longer list than any before, and so does the last. Once per process, and
@@ -39,18 +59,13 @@ void SetTextAndWaitForPaint(TfrmGlyphory& form, TPaintSeen& paint, const QString
 // the program's does; run it alone in a fresh process for a figure of its own
 // (--benchmark_filter=TypedRack), several times.
 void TypedRack(benchmark::State& state) {
-    TfrmGlyphory form(QString(), TStartupTiming{1, 3, 200});
-    form.show();
-    TPaintSeen paint;
-    form.lbWordsFound->viewport()->installEventFilter(&paint);
-    while (!paint.seen)
-        QCoreApplication::processEvents();
+    TShownWindow window;
     const QString rack = QStringLiteral("aaeeeiioonnrrttsslldcupgh");
     for (qsizetype letters = 1; letters < rack.size(); ++letters)
-        SetTextAndWaitForPaint(form, paint, rack.left(letters));
+        window.Type(rack.left(letters));
     for (auto _ : state)
-        SetTextAndWaitForPaint(form, paint, rack);
-    state.counters["lines"] = form.lbWordsFound->Count();
+        window.Type(rack);
+    state.counters["lines"] = window.Lines();
 }
 
 BENCHMARK(TypedRack)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -58,20 +73,15 @@ BENCHMARK(TypedRack)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The last letter of the rack typed, then taken back with backspace, again and again: the
 // time to the painted list of the whole rack, the steps back not counted.
 void LastLetterAgain(benchmark::State& state) {
-    TfrmGlyphory form(QString(), TStartupTiming{1, 3, 200});
-    form.show();
-    TPaintSeen paint;
-    form.lbWordsFound->viewport()->installEventFilter(&paint);
-    while (!paint.seen)
-        QCoreApplication::processEvents();
+    TShownWindow window;
     const QString rack = QStringLiteral("aaeeeiioonnrrttsslldcupgh");
     for (auto _ : state) {
         state.PauseTiming();
-        SetTextAndWaitForPaint(form, paint, rack.chopped(1));
+        window.Type(rack.chopped(1));
         state.ResumeTiming();
-        SetTextAndWaitForPaint(form, paint, rack);
+        window.Type(rack);
     }
-    state.counters["lines"] = form.lbWordsFound->Count();
+    state.counters["lines"] = window.Lines();
 }
 
 BENCHMARK(LastLetterAgain)->Unit(benchmark::kMillisecond);
@@ -98,20 +108,14 @@ BENCHMARK_CAPTURE(TextToList, rack7, "retains", "nretais")->Unit(benchmark::kMil
 // the view's layout of every line and the repaint included. The display server's own part
 // is left out (offscreen, the window's pixels go to memory).
 void TextToPaintedList(benchmark::State& state, const char* text, const char* sameLetters) {
-    // The logo's wait cut to a few milliseconds, and over before the first round.
-    TfrmGlyphory form(QString(), TStartupTiming{1, 3, 200});
-    form.show();
-    TPaintSeen paint;
-    form.lbWordsFound->viewport()->installEventFilter(&paint);
-    while (!paint.seen)
-        QCoreApplication::processEvents();
+    TShownWindow window;
     const QString texts[] = {QString::fromLatin1(text), QString::fromLatin1(sameLetters)};
     int next = 0;
     for (auto _ : state) {
-        SetTextAndWaitForPaint(form, paint, texts[next]);
+        window.Type(texts[next]);
         next ^= 1;
     }
-    state.counters["lines"] = form.lbWordsFound->Count();
+    state.counters["lines"] = window.Lines();
 }
 
 BENCHMARK_CAPTURE(TextToPaintedList, rack25, "aaeeeiioonnrrttsslldcupgh",
