@@ -477,17 +477,15 @@ void TfrmGlyphory::FindWords() {
 
     const TStringList& words = Anagram->Words();
     AnagramMode = false;
-    QStringList lines;
+    TListLines lines = lbWordsFound->NewLines();
     try {
         if (!edAnagram->text().contains(QLatin1Char(Anagram->Wildcard()))) {
             AnagramMode = true;
             for (std::string_view word : words)
                 LongestWord = std::max(LongestWord, static_cast<std::int32_t>(word.size()));
-            lines = RackLines(words, MinLength, u'\t');
+            RackLines(words, MinLength, u'\t', lines);
         } else {
-            lines.reserve(words.Count());
-            for (std::string_view word : words)
-                lines.append(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
+            PatternLines(words, lines);
         }
     } catch (...) {
         // The list keeps what was made of it; a list that cannot take a line is no reason to
@@ -512,9 +510,9 @@ void TfrmGlyphory::RefilterWords() {
     if (!AnagramMode)
         return;
     THourglass hourglass;
-    QStringList lines;
+    TListLines lines = lbWordsFound->NewLines();
     try {
-        lines = RackLines(Anagram->Words(), MinLength, u' ');
+        RackLines(Anagram->Words(), MinLength, u' ', lines);
     } catch (...) {
         // As in FindWords: the lines made so far stand.
     }

@@ -1,11 +1,39 @@
 #include "zqListLines.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr char SubstituteCharacter = 0x1A;
+
+// Each byte of the word as the character of that code.
+char16_t* CopyWord(std::string_view word, char16_t* out) {
+    for (char c : word)
+        *out++ = static_cast<unsigned char>(c);
+    return out;
+}
+
+// "%2d" of length, then the separator: what the lines of the words of that length begin with.
+std::u16string LinePrefix(std::size_t length, QChar separator) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, length).ptr;
+    std::u16string prefix(end - digits < 2 ? u" " : u"");
+    prefix.append(static_cast<const char*>(digits), end);
+    prefix.push_back(separator.unicode());
+    return prefix;
+}
+
+// Where the lines of the words of one length go: all of them share one prefix and one line
+// length, so the place of the k-th of them follows from k.
+struct TLengthGroup {
+    std::size_t count = 0;     // the words of this length that are listed
+    std::size_t firstLine = 0; // the index of the first of their lines
+    std::size_t start = 0;     // the character where the first of their lines begins
+    std::u16string prefix;
+};
 
 } // namespace
 
@@ -17,36 +45,52 @@ ShortString SearchText(const QString& text) {
     return ShortString(bytes);
 }
 
-// "%2d" of a word's length, then the separator and the word, made in one allocation: a rack
-// of 25 letters makes fifty thousand of them per keystroke.
-QString ListLine(std::string_view word, QChar separator) {
-    char digits[8];
-    const auto length = static_cast<int>(word.size());
-    const char* end = std::to_chars(digits, digits + sizeof digits, length).ptr;
-    const auto width = static_cast<qsizetype>(end - digits);
-    const qsizetype padding = width < 2 ? 2 - width : 0;
-    QString line(padding + width + 1 + static_cast<qsizetype>(word.size()), Qt::Uninitialized);
-    QChar* out = line.data();
-    for (qsizetype i = 0; i < padding; ++i)
-        *out++ = u' ';
-    for (const char* digit = digits; digit != end; ++digit)
-        *out++ = QLatin1Char(*digit);
-    *out++ = separator;
-    for (char c : word)
-        *out++ = QLatin1Char(c);
-    return line;
+// Shortest first and otherwise in the order found, which for a lexicon in order is already
+// the list's own order, so that the list box finds the lines in order and sorts nothing.
+// Counted first, how many words of each length, so that each word's line is written straight
+// to its place, with nothing in between to allocate and touch.
+void RackLines(const TStringList& words, std::int32_t minLength, QChar separator,
+               TListLines& lines) {
+    const auto listed = [minLength](std::string_view word) {
+        return static_cast<std::int64_t>(word.size()) >= minLength;
+    };
+    std::vector<TLengthGroup> groups;
+    for (std::string_view word : words) {
+        if (listed(word)) {
+            if (word.size() >= groups.size())
+                groups.resize(word.size() + 1);
+            ++groups[word.size()].count;
+        }
+    }
+    std::size_t count = 0;
+    std::size_t characters = 0;
+    for (std::size_t length = 0; length < groups.size(); ++length) {
+        TLengthGroup& group = groups[length];
+        if (group.count == 0)
+            continue;
+        group.firstLine = count;
+        group.start = characters;
+        group.prefix = LinePrefix(length, separator);
+        count += group.count;
+        characters += group.count * (group.prefix.size() + length);
+        group.count = 0; // from here on, the words of this length placed so far
+    }
+
+    lines.Resize(count, characters);
+    for (std::string_view word : words) {
+        if (!listed(word))
+            continue;
+        TLengthGroup& group = groups[word.size()];
+        const std::size_t length = group.prefix.size() + word.size();
+        char16_t* out = lines.PlaceLine(group.firstLine + group.count,
+                                        group.start + group.count * length, length);
+        ++group.count;
+        CopyWord(word, std::copy(group.prefix.begin(), group.prefix.end(), out));
+    }
 }
 
-// Shortest first and otherwise in the order found, which for a lexicon in order is already
-// the list's own order, so that the list has little or no sorting left to do.
-QStringList RackLines(const TStringList& words, std::int32_t minLength, QChar separator) {
-    std::vector<std::vector<std::string_view>> byLength(ShortString::MaxLength + 1);
+void PatternLines(const TStringList& words, TListLines& lines) {
+    lines.Clear();
     for (std::string_view word : words)
-        if (static_cast<std::int32_t>(word.size()) >= minLength)
-            byLength[word.size()].push_back(word);
-    QStringList lines;
-    for (const auto& sameLength : byLength)
-        for (std::string_view word : sameLength)
-            lines.append(ListLine(word, separator));
-    return lines;
+        CopyWord(word, lines.AppendBlank(word.size()));
 }

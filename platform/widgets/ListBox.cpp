@@ -1,45 +1,20 @@
 #include "widgets/ListBox.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QStringListModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
-
-// The sort key of one character: its class in the high bits, its value within the class in
-// the low 16. Plain ASCII arithmetic on purpose: QChar::toLower and friends would drag in
-// Unicode case rules, and anything locale-aware would make the order differ between machines.
-int CharKey(char16_t c) {
-    enum : int { Blank = 0, Punctuation = 1, Digit = 2, Letter = 3, BeyondAscii = 4 };
-    int cls = Punctuation;
-    int value = c;
-    if (c >= 0x80)
-        cls = BeyondAscii;
-    else if (c == u' ' || c == u'\t')
-        cls = Blank;
-    else if (c >= u'0' && c <= u'9')
-        cls = Digit;
-    else if (c >= u'a' && c <= u'z')
-        cls = Letter;
-    else if (c >= u'A' && c <= u'Z') {
-        cls = Letter;
-        value = c - u'A' + u'a';
-    }
-    return (cls << 16) | value;
-}
-
-bool IsAsciiLower(char16_t c) {
-    return c >= u'a' && c <= u'z';
-}
 
 qreal TabStopDistanceFor(const QFont& font) {
     return TListBox::TabStopUnits * QFontMetricsF(font).averageCharWidth() / 4;
@@ -121,25 +96,58 @@ public:
 
 } // namespace
 
-bool ListLineLess(const QString& a, const QString& b) {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const int ka = CharKey(a[i].unicode());
-        const int kb = CharKey(b[i].unicode());
-        if (ka != kb)
-            return ka < kb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    // Equal keys and lengths: the lines differ, if at all, only in the case of letters.
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] != b[i])
-            return IsAsciiLower(a[i].unicode());
-    }
-    return false;
-}
+// The list's lines as a model, without a copy: each line becomes a string only when the view
+// asks for it, which it does for the few lines it shows (and the first, for the item size).
+class TListLinesModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
 
-TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
+    const TListLines& Lines() const noexcept { return lines_; }
+    // Shows lines, and leaves the lines shown before in their place.
+    void SwapLines(TListLines& lines) {
+        beginResetModel();
+        std::swap(lines_, lines);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : Rows();
+    }
+
+    // The view asks for the index of every row when it lays the rows out: answered here
+    // directly rather than through the base class's round of virtual calls.
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.isValid() || column != 0 || row < 0 || row >= Rows())
+            return {};
+        return createIndex(row, 0);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= Rows())
+            return {};
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return lines_[index.row()].toString();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    }
+
+private:
+    // The view counts rows in an int; lines past that (memory would run out first) are not
+    // shown.
+    int Rows() const noexcept {
+        return static_cast<int>(std::min<qsizetype>(lines_.Count(), INT_MAX));
+    }
+
+    TListLines lines_;
+};
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new TListLinesModel(this)) {
     setModel(model_);
     setItemDelegate(new TTabStopDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,17 +160,43 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new QStringListM
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TListBox::SetLines(QStringList lines) {
+TListBox::~TListBox() = default;
+
+void TListBox::SetLines(TListLines lines) {
     // Callers mostly hand over lines in order already; checking is one pass, sorting many.
-    if (!std::is_sorted(lines.begin(), lines.end(), ListLineLess))
-        std::sort(lines.begin(), lines.end(), ListLineLess);
-    lines_ = std::move(lines);
-    model_->setStringList(lines_);
+    if (!lines.IsSorted())
+        lines.Sort();
+    linesAsStrings_.reset();
+    model_->SwapLines(lines);
+    spareLines_ = std::move(lines);
+    // The view would lay the new lines out on a timer of its own, after the window's next
+    // repaint: the list would reach the screen one repaint after the rest of the window.
+    // Laid out now, it goes out with the same repaint.
+    executeDelayedItemsLayout();
+}
+
+void TListBox::SetLines(const QStringList& lines) {
+    SetLines(TListLines(lines));
+}
+
+TListLines TListBox::NewLines() {
+    TListLines lines = std::move(spareLines_);
+    lines.Clear();
+    return lines;
+}
+
+const QStringList& TListBox::Lines() const {
+    if (!linesAsStrings_)
+        linesAsStrings_ = model_->Lines().ToStringList();
+    return *linesAsStrings_;
+}
+
+int TListBox::Count() const noexcept {
+    return model_->rowCount();
 }
 
 void TListBox::Clear() {
-    lines_.clear();
-    model_->setStringList(lines_);
+    SetLines(TListLines());
 }
 
 void TListBox::SetIntegralGeometry(int left, int top, int width, int height) {

@@ -1,24 +1,23 @@
 // A list of text lines kept in a fixed order that does not depend on the locale.
 #pragma once
 
+#include "widgets/ListLines.h"
+
 #include <QListView>
 #include <QStringList>
 
-class QStringListModel;
+#include <optional>
 
-// Compares two list lines as the list box orders them: whole lines, letters without regard
-// to case, blanks and tabs before other punctuation, punctuation before digits, digits before
-// letters, letters before characters beyond ASCII. Lines equal but for case: lower case
-// first. The same on every machine, whatever its locale.
-// Example: " 9\tzoo" < "10\tant"; "ant" < "Ant" < "bee".
-bool ListLineLess(const QString& a, const QString& b);
+class TListLinesModel;
 
 // A one-column list of text lines, one selectable at a time, always sorted by ListLineLess.
-// Lines are handed over whole: SetLines sorts them once and gives them to the model in one
-// step, which keeps fills of tens of thousands of lines fast. Tab characters in a line align
-// on tab stops every TabStopUnits dialog units of the list's font (a dialog unit is a
-// quarter of the font's average character width). With SetIntegralHeight the list's height
-// shrinks to show a whole number of lines.
+// Lines are handed over whole: SetLines checks their order in one pass (sorting them only
+// when they are not in order already) and gives them to the model in one step, which keeps
+// fills of tens of thousands of lines fast; the model makes a line's text only when the
+// view asks for that line. Tab characters in a line align on tab stops every TabStopUnits
+// dialog units of the list's font (a dialog unit is a quarter of the font's average
+// character width). With SetIntegralGeometry the list's height shrinks to show a whole
+// number of lines.
 class TListBox : public QListView {
     Q_OBJECT
 
@@ -26,10 +25,16 @@ public:
     static constexpr int TabStopUnits = 10;
 
     explicit TListBox(QWidget* parent = nullptr);
+    ~TListBox() override;
 
-    void SetLines(QStringList lines);
-    const QStringList& Lines() const noexcept { return lines_; }
-    int Count() const noexcept { return static_cast<int>(lines_.size()); }
+    void SetLines(TListLines lines);
+    void SetLines(const QStringList& lines);
+    // An empty list of lines to fill for SetLines, holding the memory of the lines that the
+    // list showed before the ones it shows now, so that a fill reuses that memory.
+    TListLines NewLines();
+    // The lines as a list of strings, made on the first call after a change.
+    const QStringList& Lines() const;
+    int Count() const noexcept;
     void Clear();
 
     // Sets the geometry with the height cut down to frame + a whole number of lines.
@@ -39,6 +44,7 @@ public:
     int LineHeight() const;
 
 private:
-    QStringListModel* model_;
-    QStringList lines_;
+    TListLinesModel* model_;
+    mutable std::optional<QStringList> linesAsStrings_;
+    TListLines spareLines_;
 };

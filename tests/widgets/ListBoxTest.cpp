@@ -1,6 +1,7 @@
 #include "widgets/ListBox.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -79,7 +80,11 @@ private slots:
     void ordersLines_data();
     void ordersLines();
     void setLinesSortsAndReplacesTheContent();
+    void setLinesSortsWhereverALineIsOutOfPlace_data();
+    void setLinesSortsWhereverALineIsOutOfPlace();
     void fillsTensOfThousandsOfLines();
+    void newLinesAreEmptyAndLeaveTheShownLinesAlone();
+    void modelKeepsQtsRulesThroughFills();
     void orderIgnoresTheLocale_data();
     void orderIgnoresTheLocale();
     void selectsOneLineAndNeverEdits();
@@ -87,6 +92,7 @@ private slots:
     void integralGeometryShowsWholeLines();
     void tabsAlignOnTheFontsTabStops();
     void selectedLineIsDrawnInHighlightColours();
+    void newLinesAreDrawnByTheNextRepaint();
 };
 
 void TListBoxTest::ordersLines_data() {
@@ -140,6 +146,12 @@ void TListBoxTest::ordersLines_data() {
                                        << "ate\t" << -1;
     QTest::newRow("empty first") << ""
                                  << "\t" << -1;
+    QTest::newRow("long shared start") << " 9\tstainless"
+                                       << " 9\tstairways" << -1;
+    QTest::newRow("long shared start, case only") << " 9\tstainlesS"
+                                                  << " 9\tStainless" << -1;
+    QTest::newRow("long shared start, then longer") << " 9\tstainless"
+                                                    << " 9\tstainless " << -1;
     QTest::newRow("equal") << " 3\tate"
                            << " 3\tate" << 0;
     QTest::newRow("both empty") << ""
@@ -169,6 +181,29 @@ void TListBoxTest::setLinesSortsAndReplacesTheContent() {
     box.Clear();
     QCOMPARE(box.Count(), 0);
     QCOMPARE(box.model()->rowCount(), 0);
+    QCOMPARE(box.Lines(), QStringList());
+}
+
+void TListBoxTest::setLinesSortsWhereverALineIsOutOfPlace_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("in order") << QStringList{"ant", "bee", "cat", "doe"};
+    QTest::newRow("first out of place") << QStringList{"bee", "ant", "cat", "doe"};
+    QTest::newRow("one in the middle") << QStringList{"ant", "cat", "bee", "doe"};
+    QTest::newRow("last out of place") << QStringList{"ant", "bee", "doe", "cat"};
+    QTest::newRow("last two equal but for case") << QStringList{"ant", "bee", "Cat", "cat"};
+    QTest::newRow("reversed") << QStringList{"doe", "cat", "bee", "ant"};
+    QTest::newRow("one line") << QStringList{"ant"};
+    QTest::newRow("none") << QStringList{};
+}
+
+void TListBoxTest::setLinesSortsWhereverALineIsOutOfPlace() {
+    QFETCH(QStringList, lines);
+    QStringList sorted = lines;
+    std::sort(sorted.begin(), sorted.end(), ListLineLess);
+    TListBox box;
+    box.SetLines(lines);
+    QCOMPARE(box.Lines(), sorted);
+    QCOMPARE(ModelLines(box), sorted);
 }
 
 void TListBoxTest::fillsTensOfThousandsOfLines() {
@@ -185,6 +220,45 @@ void TListBoxTest::fillsTensOfThousandsOfLines() {
     QCOMPARE(box.Count(), 55000);
     QVERIFY(std::is_sorted(box.Lines().begin(), box.Lines().end(), ListLineLess));
     QCOMPARE(ModelLines(box), box.Lines());
+}
+
+void TListBoxTest::newLinesAreEmptyAndLeaveTheShownLinesAlone() {
+    // The memory of the lines shown before comes back for the next fill; the lines shown now
+    // must not change while that fill is made, nor carry over into it.
+    TListBox box;
+    box.SetLines({"ant", "bee"});
+    box.SetLines({"cat", "doe", "eel"});
+    for (const QStringList& next : {QStringList{"fox"}, QStringList{"gnu", "hen"}}) {
+        const QStringList shown = box.Lines();
+        TListLines lines = box.NewLines();
+        QCOMPARE(lines.Count(), 0);
+        for (const QString& line : next)
+            lines.Append(line);
+        QCOMPARE(box.Lines(), shown);
+        QCOMPARE(ModelLines(box), shown);
+        box.SetLines(std::move(lines));
+        QCOMPARE(box.Lines(), next);
+        QCOMPARE(ModelLines(box), next);
+    }
+}
+
+void TListBoxTest::modelKeepsQtsRulesThroughFills() {
+    // Qt's own checks of a model (indexes, rows, parents, data, flags) after every change.
+    TListBox box;
+    QAbstractItemModelTester tester(box.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    box.SetLines({" 3\tant", " 3\tate"});
+    box.SetLines(QStringList());
+    box.SetLines({"bee", "ant"});
+    box.Clear();
+    const QAbstractItemModel* model = box.model();
+    box.SetLines({"ant"});
+    QVERIFY(!model->index(1, 0).isValid());
+    QVERIFY(!model->index(0, 1).isValid());
+    QVERIFY(!model->index(-1, 0).isValid());
+    QVERIFY(!model->index(0, 0, model->index(0, 0)).isValid());
+    QCOMPARE(model->rowCount(model->index(0, 0)), 0);
+    QVERIFY(!model->data(model->index(0, 0), Qt::ToolTipRole).isValid());
 }
 
 void TListBoxTest::orderIgnoresTheLocale_data() {
@@ -353,6 +427,20 @@ void TListBoxTest::selectedLineIsDrawnInHighlightColours() {
     // The line above is unselected: black ink on white.
     const QRect above = box.visualRect(box.model()->index(0, 0));
     QVERIFY(InkIn(image, above.top(), above.bottom()).left <= above.right());
+}
+
+void TListBoxTest::newLinesAreDrawnByTheNextRepaint() {
+    // The lines go to the screen with the repaint that follows the fill, the one that shows
+    // the rest of the window's changes, not one repaint later.
+    TListBox box;
+    SetBlackOnWhite(box);
+    box.resize(238, 5 * box.LineHeight());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.SetLines({" 3\tant", " 3\tbee"});
+    const QImage image = box.viewport()->grab().toImage();
+    const TInk ink = InkIn(image, 0, image.height() - 1);
+    QVERIFY2(ink.left <= ink.right, "the repaint after the fill drew no line");
 }
 
 QTEST_MAIN(TListBoxTest)

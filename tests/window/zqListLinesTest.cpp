@@ -1,0 +1,63 @@
+#include "zqListLines.h"
+
+#include <QTest>
+
+namespace {
+
+TStringList Words(const std::vector<std::string>& words) {
+    TStringList list;
+    for (const std::string& word : words)
+        list.Add(word);
+    return list;
+}
+
+} // namespace
+
+class TzqListLinesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rackLines_data() {
+        QTest::addColumn<std::vector<std::string>>("words");
+        QTest::addColumn<int>("minLength");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("lines");
+
+        using Words = std::vector<std::string>;
+        QTest::newRow("shortest first, in the order found within a length")
+            << Words{"tea", "at", "eat", "ta", "a"} << 2 << "\t"
+            << QStringList{" 2\tat", " 2\tta", " 3\ttea", " 3\teat"};
+        QTest::newRow("lengths of one, two and three digits")
+            << Words{std::string(100, 'x'), std::string(10, 'y'), "a", std::string(9, 'z')} << 1
+            << " "
+            << QStringList{" 1 a", " 9 " + QString(9, 'z'), "10 " + QString(10, 'y'),
+                           "100 " + QString(100, 'x')};
+        QTest::newRow("shorter words left out")
+            << Words{"at", "seat", "eat"} << 3 << " " << QStringList{" 3 eat", " 4 seat"};
+        QTest::newRow("every word too short") << Words{"at", "eat"} << 4 << "\t" << QStringList{};
+        QTest::newRow("no words") << Words{} << 2 << "\t" << QStringList{};
+        QTest::newRow("bytes beyond ASCII as the characters of their codes")
+            << Words{"\xe9t\xe9"} << 2 << "\t" << QStringList{QStringLiteral(" 3\t\u00e9t\u00e9")};
+    }
+
+    void rackLines() {
+        QFETCH(std::vector<std::string>, words);
+        QFETCH(int, minLength);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, lines);
+        TListLines made(QStringList{"left from before"});
+        RackLines(Words(words), minLength, separator.front(), made);
+        QCOMPARE(made.ToStringList(), lines);
+    }
+
+    void patternLines_areTheWordsInTheOrderFound() {
+        TListLines made(QStringList{"left from before"});
+        PatternLines(Words({"tae", "eat", "\xe9t\xe9"}), made);
+        QCOMPARE(made.ToStringList(), (QStringList{"tae", "eat", QStringLiteral("\u00e9t\u00e9")}));
+        PatternLines(Words({}), made);
+        QCOMPARE(made.Count(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TzqListLinesTest)
+#include "zqListLinesTest.moc"
