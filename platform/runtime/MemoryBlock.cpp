@@ -53,11 +53,15 @@ MemoryBlock MemoryBlock::MapFile(int fd, std::size_t size) noexcept {
     MemoryBlock block;
     if (size == 0)
         return block;
-    // The pages are in the page cache already; mapping them all in one call spares a fault
-    // for every few pages as a walk reaches them.
-    void* raw = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* raw = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (raw == MAP_FAILED)
         return block;
+    // Advice only, each refusal changing nothing. A big file the system reads in for this
+    // mapping then comes in huge pages, which this and every later mapping of it take in a
+    // handful of entries instead of one per 4 KB; mapping all pages in one call spares a
+    // fault for every few pages as a walk reaches them (kernels before 5.14 fault instead).
+    ::madvise(raw, size, MADV_HUGEPAGE);
+    ::madvise(raw, size, MADV_POPULATE_READ);
     block.data_ = raw;
     block.size_ = size;
     return block;
