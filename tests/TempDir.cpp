@@ -52,14 +52,14 @@ std::vector<std::string> SortedUnique(std::vector<std::string> words) {
     return words;
 }
 
+} // namespace
+
 std::size_t SharedPrefix(const std::string& a, const std::string& b) {
     std::size_t p = 0;
     while (p < a.size() && p < b.size() && a[p] == b[p])
         ++p;
     return p;
 }
-
-} // namespace
 
 std::string LexiconBody(std::vector<std::string> words) {
     words = SortedUnique(std::move(words));

@@ -1,6 +1,7 @@
 // A temporary folder for a test's files, removed with everything in it at the end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,3 +33,6 @@ std::string LexiconBytes(int capacity, std::string_view body, std::string_view t
 // letters, then the sentinel. The capacity is the body's letter count; see LetterCount.
 std::string LexiconBody(std::vector<std::string> words);
 int LetterCount(const std::vector<std::string>& words);
+
+// How many leading bytes a and b share.
+std::size_t SharedPrefix(const std::string& a, const std::string& b);

@@ -1,9 +1,14 @@
-// Questions about files that the program asks of the file system.
+// Questions about files that the program asks of the file system, and writing to them.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True when path names a regular file, symbolic links followed: a folder, a device, a pipe or
 // a socket is none, and neither is anything when path holds a NUL byte (the system would read
 // only the part before it and so look at another file than the one named).
 bool IsRegularFile(const std::string& path);
+
+// Writes all of bytes to the file descriptor fd, going on after partial writes and
+// interrupted calls. Gives 0, or the errno value of the write that failed.
+int WriteAll(int fd, std::string_view bytes);

@@ -4,6 +4,7 @@
 
 #include "ChmArchive.h"
 #include "HelpResources.h"
+#include "OpenWatch.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <vector>
@@ -67,33 +67,13 @@ void Render(QTextBrowser* browser) {
     browser->grab();
 }
 
-// Notes every open of a file in one folder, from the kernel's side.
-class TOpenWatch {
-public:
-    explicit TOpenWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-    }
-    ~TOpenWatch() { ::close(fd_); }
-    TOpenWatch(const TOpenWatch&) = delete;
-    TOpenWatch& operator=(const TOpenWatch&) = delete;
-
-    // The names opened since the last call.
-    QStringList Opened() {
-        QStringList names;
-        alignas(inotify_event) char events[4096];
-        ssize_t got;
-        while ((got = ::read(fd_, events, sizeof events)) > 0)
-            for (char* at = events; at < events + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                names << (event->len > 0 ? QString::fromUtf8(event->name) : QStringLiteral("."));
-                at += sizeof(inotify_event) + event->len;
-            }
-        return names;
-    }
-
-private:
-    int fd_;
-};
+// The names the watch saw opened since the last look.
+QStringList OpenedNames(TOpenWatch& watch) {
+    QStringList names;
+    for (const std::string& name : watch.Opened())
+        names << QString::fromStdString(name);
+    return names;
+}
 
 } // namespace
 
@@ -148,7 +128,7 @@ private slots:
         QTextBrowser* browser = ShowHelp(file);
         QVERIFY(browser != nullptr);
         Render(browser);
-        const QStringList opened = watch.Opened();
+        const QStringList opened = OpenedNames(watch);
         QDir::setCurrent(home);
 
         QCOMPARE(browser->documentTitle(), QStringLiteral("Bait"));
@@ -158,7 +138,7 @@ private slots:
         QCOMPARE(inside.value<QImage>().size(), QSize(5, 7));
         // The watch itself sees opens in that folder.
         bait.Write("check.txt", "");
-        QVERIFY(watch.Opened().contains(QStringLiteral("check.txt")));
+        QVERIFY(watch.Opened("check.txt"));
     }
 
     // Every kind of request for something outside the help file is answered, and emptily:

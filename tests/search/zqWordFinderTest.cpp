@@ -257,13 +257,6 @@ Words RandomWords(std::mt19937& random, std::size_t count) {
     return words;
 }
 
-std::size_t Shared(const std::string& a, const std::string& b) {
-    std::size_t same = 0;
-    while (same < a.size() && same < b.size() && a[same] == b[same])
-        ++same;
-    return same;
-}
-
 bool StrictlyAscending(const Words& words) {
     return std::adjacent_find(words.begin(), words.end(), std::greater_equal<>()) == words.end();
 }
@@ -300,7 +293,8 @@ TEST(FoundWords, KeepWhatWasAddedInOrderAndTellWhetherItAscends) {
                 found.Clear();
                 for (std::size_t i = 0; i < words->size(); ++i) {
                     const std::string& word = (*words)[i];
-                    const std::size_t same = hinted && i > 0 ? Shared(word, (*words)[i - 1]) : 0;
+                    const std::size_t same =
+                        hinted && i > 0 ? SharedPrefix(word, (*words)[i - 1]) : 0;
                     found.Add(word, nullptr, same);
                 }
                 EXPECT_EQ(found.Count(), words->size());
@@ -335,8 +329,9 @@ TEST(FoundWords, TakeKeepsTheCandidatesItIsToldTo) {
                 const bool keep = random() % 3 != 0 && (kept.empty() || word != kept.back());
                 char* line = found.LineAt(8);
                 std::memcpy(line, (word + "\n").data(), 9);
-                found.Take(8, keep,
-                           kept.empty() ? 0 : std::min<std::size_t>(Shared(word, kept.back()), 7));
+                found.Take(
+                    8, keep,
+                    kept.empty() ? 0 : std::min<std::size_t>(SharedPrefix(word, kept.back()), 7));
                 if (keep)
                     kept.push_back(word);
             }

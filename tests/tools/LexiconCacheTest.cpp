@@ -1,6 +1,7 @@
 // glyphory-find's cache of decoded lexicons: a lexicon is read once and then mapped from its
 // image, and a changed lexicon, a damaged image or a cache folder that cannot be used never
 // changes what a run lists.
+#include "OpenWatch.h"
 #include "RunTool.h"
 #include "TempDir.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
-#include <sys/inotify.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,34 +24,6 @@ constexpr std::size_t UnusedTitleByte = 72 + 1 + 200;
 
 // How long after its last change a lexicon is taken as settled, and a little more.
 constexpr auto Settling = std::chrono::milliseconds(2200);
-
-// Notes the names of the files opened in one folder, from the kernel's side.
-class OpenWatch {
-public:
-    explicit OpenWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-    }
-    ~OpenWatch() { ::close(fd_); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-
-    // Whether name was opened since the last call.
-    bool Opened(const std::string& name) {
-        bool opened = false;
-        alignas(inotify_event) char events[4096];
-        ssize_t got = 0;
-        while ((got = ::read(fd_, events, sizeof events)) > 0)
-            for (char* at = events; at < events + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                opened = opened || (event->len > 0 && name == event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        return opened;
-    }
-
-private:
-    int fd_;
-};
 
 class LexiconCacheTest : public ::testing::Test {
 protected:
@@ -125,7 +97,7 @@ protected:
 };
 
 TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
-    OpenWatch watch(dir.Path());
+    TOpenWatch watch(dir.Path());
     const std::string listed = "bad\ncab\ndab\n";
     struct Run {
         const char* what;

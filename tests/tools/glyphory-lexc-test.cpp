@@ -542,13 +542,6 @@ std::string CountingWord(std::size_t index) {
     return word;
 }
 
-std::size_t SharedLetters(const std::string& a, const std::string& b) {
-    std::size_t shared = 0;
-    while (shared < a.size() && shared < b.size() && a[shared] == b[shared])
-        ++shared;
-    return shared;
-}
-
 TEST_F(LexcTest, StopsAsSoonAsTheWordsCannotBeCountedInTheHeader) {
     // In order, each word adds the letters past those it shares with the one before; the
     // line that takes the count past 99999999 is the one to name.
@@ -557,7 +550,7 @@ TEST_F(LexcTest, StopsAsSoonAsTheWordsCannotBeCountedInTheHeader) {
     std::string previous;
     while (capacity <= 99'999'999) {
         const std::string word = CountingWord(line++);
-        capacity += word.size() - SharedLetters(previous, word);
+        capacity += word.size() - SharedPrefix(previous, word);
         previous = word;
     }
     // Twice as many as fit: the tool must stop reading long before their end.

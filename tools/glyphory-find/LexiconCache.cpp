@@ -1,5 +1,6 @@
 #include "LexiconCache.h"
 
+#include "runtime/Files.h"
 #include "runtime/MemoryBlock.h"
 #include "system/PrivateFolders.h"
 #include "zqLexicon.h"
@@ -82,17 +83,6 @@ bool Sealed(const std::string& sealPath, const struct stat& image) {
            expected.compare(0, expected.size(), record, expected.size()) == 0;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 // Writes bytes to path through a file beside it and a rename, so that no reader ever sees
 // half of them; with durable, the bytes reach the disk before the name does. Gives the open
 // file's state after the rename, or nothing when any step failed.
@@ -103,7 +93,7 @@ std::optional<struct stat> Replace(const std::string& path, const std::string& b
     if (fd < 0)
         return std::nullopt;
     struct stat info {};
-    const bool done = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0) &&
+    const bool done = WriteAll(fd, bytes) == 0 && (!durable || ::fsync(fd) == 0) &&
                       ::rename(temporary.c_str(), path.c_str()) == 0 && ::fstat(fd, &info) == 0;
     if (::close(fd) != 0 || !done) {
         ::unlink(temporary.c_str());

@@ -1,5 +1,7 @@
 #include "QueryBatch.h"
 
+#include "runtime/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -21,18 +23,6 @@ constexpr std::size_t ChunkQueries = 32;
 constexpr std::size_t PendingPerThread = 4;
 // Output kept back for one write while input keeps coming.
 constexpr std::size_t FlushAt = std::size_t{1} << 15;
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
 
 // Lines of a file descriptor, read in large blocks, that can tell whether the next line is
 // already there or would have to be waited for.
@@ -221,7 +211,7 @@ int RunOnWorkers(TTexts& texts, const TAnswerQuery& answer, unsigned threads, bo
     auto writeOldest = [&] {
         const TAnswers answers = pending.front().get();
         pending.pop_front();
-        written = WriteAll(STDOUT_FILENO, answers.text) && written;
+        written = WriteAll(STDOUT_FILENO, answers.text) == 0 && written;
         if (answers.status != 0)
             std::fputs(answers.error.c_str(), stderr);
         return answers.status;

@@ -55,36 +55,6 @@ int Finish(int status, bool written) {
     return status;
 }
 
-// Calls each(text) for the texts in order, "-" standing for the lines of standard input,
-// until it gives a status other than 0; gives that status, or 0.
-template <class Each> int ForEachText(const std::vector<std::string>& texts, Each&& each) {
-    for (const std::string& text : texts) {
-        if (text != "-") {
-            if (const int status = each(text))
-                return status;
-            continue;
-        }
-        std::unique_ptr<char, decltype(&std::free)> buffer(nullptr, &std::free);
-        char* line = nullptr;
-        std::size_t capacity = 0;
-        ssize_t length = 0;
-        while ((length = ::getline(&line, &capacity, stdin)) >= 0) {
-            buffer.release();
-            buffer.reset(line);
-            std::string query(line, static_cast<std::size_t>(length));
-            if (!query.empty() && query.back() == '\n')
-                query.pop_back();
-            if (!query.empty() && query.back() == '\r')
-                query.pop_back();
-            if (const int status = each(query))
-                return status;
-        }
-        buffer.release();
-        buffer.reset(line);
-    }
-    return 0;
-}
-
 TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const RE2* regex) {
     TWordQuery query;
     query.text = text;
@@ -104,17 +74,20 @@ TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const 
 
 int RunChecks(const FindOptions& options, const TzqWordFinder& finder, bool& written) {
     bool missing = false;
-    const int status = ForEachText(options.texts, [&](const std::string& word) {
+    auto answer = [&](const std::string& word, bool, OutputBuffer& out, std::string&) {
         const bool known = finder.IsWord(word);
         missing = missing || !known;
-        if (options.json)
-            written = Write("{\"query\":" + JsonString(word) +
-                            ",\"mode\":\"check\",\"word\":" + (known ? "true" : "false") + "}\n") &&
-                      written;
-        else if (!known)
-            written = Write(word + "\n") && written;
+        if (options.json) {
+            out.Append("{\"query\":" + JsonString(word) +
+                       ",\"mode\":\"check\",\"word\":" + (known ? "true" : "false") + "}\n");
+        } else if (!known) {
+            out.Append(word);
+            out.Append("\n");
+        }
         return 0;
-    });
+    };
+    // One thread: each answer is a single look-up.
+    const int status = RunQueryBatch(options.texts, answer, 1, written);
     return status != 0 ? status : missing ? ExitNotWords : 0;
 }
 

@@ -1,5 +1,5 @@
-// Reads and writes on POSIX descriptors, reporting errno values so that the caller can word
-// the message.
+// Reads on POSIX descriptors, reporting errno values so that the caller can word the
+// message. (Writing all of a text is runtime/Files.h's WriteAll.)
 #pragma once
 
 #include <functional>
@@ -14,8 +14,5 @@ int ReadPieces(int fd, const std::function<bool(std::string_view)>& take);
 
 /// ReadPieces on the file at `path`. Returns 0 or an errno value.
 int ReadFilePieces(const std::string& path, const std::function<bool(std::string_view)>& take);
-
-/// Writes all of `bytes` to `fd`. Returns 0 or an errno value.
-int WriteAll(int fd, std::string_view bytes);
 
 } // namespace glyphory::lexc

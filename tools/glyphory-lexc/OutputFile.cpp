@@ -1,6 +1,6 @@
 #include "OutputFile.h"
 
-#include "FileIo.h"
+#include "runtime/Files.h"
 
 #include <cerrno>
 #include <csignal>

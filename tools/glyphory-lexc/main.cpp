@@ -7,6 +7,8 @@
 #include "OutputFile.h"
 #include "WordListReader.h"
 
+#include "runtime/Files.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
