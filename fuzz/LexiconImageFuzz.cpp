@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the reader of saved lexicon images, and searches every image it
-// takes: an image that passes the checks must be a tree every walk gets through.
+// takes: an image that passes the checks must be a tree every walk gets through, and lists of
+// words by length that it carries and that pass the full check must answer as the walk does.
 //
 // The input is the image; its checksum is made to fit and its stamp is taken as the file's,
 // so that the fuzzer gets past both to the checks of the tree itself.
@@ -8,6 +9,7 @@
 #include "zqLexiconAnagram.h"
 #include "zqLexiconImage.h"
 #include "zqWordFinder.h"
+#include "zqWordLists.h"
 
 #include <cstdint>
 #include <cstring>
@@ -27,12 +29,31 @@ MemoryBlock MapBytes(const std::string& bytes) {
     return MemoryBlock::MapFile(fd, bytes.size());
 }
 
-void Search(TzqLexicon& lexicon) {
+// The words the finder gives for text, in the order listed; empty when it raises an error.
+std::string Found(const TzqWordFinder& finder, const char* text, TFoundWords& found) {
+    TWordQuery query;
+    query.text = text;
+    try {
+        finder.Find(query, found);
+    } catch (const Exception&) {
+        return "error";
+    }
+    std::string words = found.Ascending() ? "ascending\n" : "\n";
+    for (const TFoundWord& item : found.Items())
+        words.append(found.Word(item)).push_back('\n');
+    return words;
+}
+
+void Search(TzqLexicon& lexicon, const TWordLists& lists) {
     TComponent owner(nullptr);
     auto* search = new TzqLexiconAnagram(&owner);
     search->SetLexicon(&lexicon);
     const TzqWordFinder finder(lexicon);
+    const TzqWordFinder listing(lexicon, &lists);
     TFoundWords found;
+    for (const char* text : {"?", "??", "???", "????"})
+        if (Found(finder, text, found) != Found(listing, text, found))
+            __builtin_trap();
     for (const char* text : {"????", "a?", "?b??", "etaoinshrdlu", "zzz"}) {
         try {
             search->Solve(text);
@@ -61,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes.data() + 8, &checksum, sizeof(checksum));
     }
     TzqLexicon lexicon(nullptr);
-    if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", TImageCheck::Full))
-        Search(lexicon);
+    std::string_view appendix;
+    TWordLists lists;
+    if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", TImageCheck::Full,
+                         &appendix)) {
+        lists.Take(appendix, lexicon, true);
+        Search(lexicon, lists);
+    }
     return 0;
 }

@@ -126,7 +126,7 @@ private:
     // Takes a tree saved by LexiconImage in place of loading the file (zqLexiconImage).
     friend bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
                                  const TLexiconStamp& stamp, std::string_view fileName,
-                                 TImageCheck check);
+                                 TImageCheck check, std::string_view* appendix);
 
     void LoadLexicon();
     void ReadBody(TextFile& file);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char Magic[8] = {'G', 'L', 'Y', 'P', 'H', 'L', 'E', 'X'};
-constexpr std::uint32_t FormatVersion = 1;
+constexpr std::uint32_t FormatVersion = 2;
 constexpr std::uint32_t ByteOrderMark = 0x01020304;
 constexpr std::size_t ChecksumOffset = sizeof(Magic);
 constexpr std::size_t CheckedFrom = ChecksumOffset + sizeof(std::uint64_t);
@@ -36,12 +36,15 @@ struct ImageHeader {
     ImageText initials;
     std::uint8_t zero; // pads the index to its alignment
     std::array<std::int32_t, 128> initialIndex;
+    std::uint32_t zero2; // pads the appendix's size to its alignment
+    std::uint64_t appendixSize;
 };
 static_assert(std::is_trivially_copyable_v<ImageHeader>);
 static_assert(sizeof(ImageHeader) <= LexiconImageHeaderSize);
 static_assert(offsetof(ImageHeader, checksum) == ChecksumOffset);
 static_assert(offsetof(ImageHeader, version) == 16 && offsetof(ImageHeader, nodeCount) == 28);
 static_assert(offsetof(ImageHeader, title) == 72 && offsetof(ImageHeader, initialIndex) == 844);
+static_assert(offsetof(ImageHeader, appendixSize) == 1360);
 
 // A node as the image holds it: TLexNode's layout, with the word end as a plain byte so that
 // it can be checked before anything reads it as a bool.
@@ -89,10 +92,11 @@ std::uint64_t Round(std::uint64_t lane, std::uint64_t value) {
 bool HeaderFits(const ImageHeader& header, std::size_t size, const TLexiconStamp& stamp) {
     if (std::memcmp(header.magic, Magic, sizeof(Magic)) != 0 || header.version != FormatVersion ||
         header.nodeSize != sizeof(TLexNode) || header.byteOrder != ByteOrderMark ||
-        !(header.stamp == stamp) || header.nodeCount < 1)
+        !(header.stamp == stamp) || header.nodeCount < 1 || header.zero != 0 || header.zero2 != 0)
         return false;
     const auto nodes = static_cast<std::uint64_t>(header.nodeCount);
-    return size - LexiconImageHeaderSize == nodes * sizeof(TLexNode);
+    const std::uint64_t body = size - LexiconImageHeaderSize;
+    return header.appendixSize <= body && body - header.appendixSize == nodes * sizeof(TLexNode);
 }
 
 // Whether the first letters point at nodes of the tree, as a loaded lexicon's do: the walks
@@ -168,10 +172,12 @@ std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size) 
     return sum ^ (sum >> 29);
 }
 
-std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp) {
+std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
+                         std::string_view appendix) {
     const std::int32_t count = lexicon.NodeCount();
-    std::string image(LexiconImageHeaderSize + static_cast<std::size_t>(count) * sizeof(ImageNode),
-                      '\0');
+    const std::size_t nodesEnd =
+        LexiconImageHeaderSize + static_cast<std::size_t>(count) * sizeof(ImageNode);
+    std::string image(nodesEnd + appendix.size(), '\0');
     ImageHeader header{};
     std::memcpy(header.magic, Magic, sizeof(Magic));
     header.version = FormatVersion;
@@ -179,6 +185,7 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp) 
     header.byteOrder = ByteOrderMark;
     header.nodeCount = count;
     header.stamp = stamp;
+    header.appendixSize = appendix.size();
     header.title = ToImageText(lexicon.LexTitle());
     header.copyright = ToImageText(lexicon.LexCopyright());
     header.initials = ToImageText(lexicon.Initials());
@@ -194,13 +201,16 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp) 
         std::memcpy(bytes + LexiconImageHeaderSize + static_cast<std::size_t>(i - 1) * sizeof(node),
                     &node, sizeof(node));
     }
+    if (!appendix.empty())
+        std::memcpy(bytes + nodesEnd, appendix.data(), appendix.size());
     const std::uint64_t checksum = LexiconImageChecksum(bytes, image.size());
     std::memcpy(bytes + ChecksumOffset, &checksum, sizeof(checksum));
     return image;
 }
 
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
-                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check) {
+                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check,
+                      std::string_view* appendix) {
     if (!image || size < LexiconImageHeaderSize || image.Size() < size)
         return false;
     const auto* bytes = static_cast<const unsigned char*>(image.Data());
@@ -226,5 +236,9 @@ bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
     lexicon.lexTitle_ = FromImageText(header.title);
     lexicon.lexCopyright_ = FromImageText(header.copyright);
     lexicon.lexFileName_ = ShortString(fileName);
+    if (appendix != nullptr)
+        *appendix =
+            std::string_view(reinterpret_cast<const char*>(bytes) + (size - header.appendixSize),
+                             static_cast<std::size_t>(header.appendixSize));
     return true;
 }

@@ -11,7 +11,10 @@
 //   byte 32    the source's stamp (five 64-bit numbers, as TLexiconStamp)
 //   byte 72    the title, the rights notice and the initials, each a length byte and 255 bytes
 //   byte 844   the index of first letters: 128 node numbers of 32 bits, entry 0 unused
+//   byte 1360  the size of the appendix (64 bits)
 //   byte 4096  the nodes: Next (32 bits), letter, depth, word end (0 or 1), a zero byte
+//   then       the appendix: bytes a user of the image keeps with the tree (a search's index
+//              of it, say), which the image carries and checksums but does not read
 //
 // Numbers are in the machine's own byte order: an image is a private cache of one machine, and
 // one written elsewhere is refused by its byte-order mark, never misread.
@@ -39,8 +42,9 @@ struct TLexiconStamp {
 // Where the nodes begin in an image, and so the header's size: one page of 4 KB.
 constexpr std::size_t LexiconImageHeaderSize = 4096;
 
-// The image of lexicon, a loaded lexicon whose file has the given stamp.
-std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp);
+// The image of lexicon, a loaded lexicon whose file has the given stamp, carrying appendix.
+std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
+                         std::string_view appendix = {});
 
 // How much of an image LoadLexiconImage reads before it takes it.
 enum class TImageCheck {
@@ -55,9 +59,11 @@ enum class TImageCheck {
 // sound image of the file with the given stamp: its header is this build's and describes the
 // file and the image's size, and (TImageCheck::Full) its checksum matches and its links stay
 // inside the tree and only lead forward, so that every walk ends. LexFileName becomes
-// fileName. Gives false and leaves lexicon unchanged otherwise.
+// fileName, and appendix (when given) views the image's appendix, which stays in memory while
+// lexicon holds this tree. Gives false and leaves lexicon unchanged otherwise.
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
-                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check);
+                      const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check,
+                      std::string_view* appendix = nullptr);
 
 // The checksum an image of size bytes at data carries in its bytes 8 to 15.
 std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size);

@@ -2,6 +2,7 @@
 
 #include "zqLexicon.h"
 #include "zqTreeWalk.h"
+#include "zqWordLists.h"
 
 #include <algorithm>
 #include <array>
@@ -212,6 +213,7 @@ TFoundWords::~TFoundWords() {
 void TFoundWords::Clear() noexcept {
     for (std::vector<Run>& runs : runs_)
         runs.clear();
+    arena_ = block_;
     top_ = 0;
     order_.clear();
     count_ = 0;
@@ -245,7 +247,7 @@ void TFoundWords::Reserve(std::size_t more) {
         auto* grown = static_cast<char*>(std::realloc(small_, wanted));
         if (grown == nullptr)
             throw std::bad_alloc();
-        arena_ = small_ = grown;
+        arena_ = block_ = small_ = grown;
         capacity_ = wanted;
         return;
     }
@@ -254,7 +256,7 @@ void TFoundWords::Reserve(std::size_t more) {
     if (top_ > 0)
         std::memcpy(block.Data(), arena_, top_);
     big_ = std::move(block);
-    arena_ = static_cast<char*>(big_.Data());
+    arena_ = block_ = static_cast<char*>(big_.Data());
     capacity_ = size;
 }
 
@@ -263,6 +265,16 @@ void TFoundWords::AddBlankFlags(const TFoundWord& word, const bool* flags) {
         blanks_.resize(std::max<std::size_t>(word.at + word.length, 2 * blanks_.size()));
     for (std::size_t i = 0; i < word.length; ++i)
         blanks_[word.at + i] = flags[i] ? '\1' : '\0';
+}
+
+void TFoundWords::Borrow(std::size_t length, std::string_view lines, std::size_t count) noexcept {
+    // Nothing writes to the words while they are borrowed: adding follows a Clear, which
+    // gives the list its own block back.
+    arena_ = const_cast<char*>(lines.data());
+    const auto size = static_cast<std::uint32_t>(lines.size());
+    runs_[length].push_back(Run{0, size, size});
+    taken_ = count;
+    ListTaken(length);
 }
 
 void TFoundWords::ListTaken(std::size_t length) noexcept {
@@ -314,6 +326,13 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
         const int length = static_cast<int>(text.size());
         if (length > query.maxLength || length < 1)
             return;
+        const auto size = static_cast<std::size_t>(length);
+        const bool fixesNoLetter =
+            query.startsWith.empty() && text.find_first_not_of(query.wildcard) == std::string::npos;
+        if (lists_ != nullptr && fixesNoLetter && !sink.Filtered() && lists_->Listed(size)) {
+            found.Borrow(size, lists_->Lines(size), lists_->Count(size));
+            return;
+        }
         const TPatternLetters letters(text, query.wildcard, query.startsWith);
         // As in the window's search, a fixed first letter is walked whatever it is.
         if (text.front() != query.wildcard) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TzqLexicon;
+class TWordLists;
 
 // One query. A text that holds the wildcard is a pattern, any other text a rack, by the
 // window's rule; the filters below apply to both.
@@ -127,6 +128,11 @@ public:
     }
     void ListTaken(std::size_t length) noexcept;
 
+    // Makes the list hold count ascending lines of length letters that lie elsewhere, each
+    // followed by a line feed, instead of copies: lines must stay as they are until the next
+    // Clear. Only right after Clear.
+    void Borrow(std::size_t length, std::string_view lines, std::size_t count) noexcept;
+
 private:
     template <bool Padded>
     void Put(std::string_view word, const bool* blankFlags, std::size_t same) {
@@ -182,8 +188,10 @@ private:
     std::vector<TFoundWord>& ListItems() const;
 
     static constexpr std::size_t Lengths = 256;
-    // The block: small ones from malloc, big ones in huge pages.
+    // The block: small ones from malloc, big ones in huge pages. arena_ is where the words
+    // lie: the block, or lines borrowed.
     char* arena_ = nullptr;
+    char* block_ = nullptr;
     std::size_t top_ = 0; // the runs so far end here
     std::size_t capacity_ = 0;
     char* small_ = nullptr;
@@ -217,7 +225,10 @@ private:
 // on a lexicon that ends with its sentinel.
 class TzqWordFinder {
 public:
-    explicit TzqWordFinder(const TzqLexicon& lexicon) noexcept : lexicon_(lexicon) {}
+    // With lists (of lexicon's words, used while the finder is), a pattern that fixes no
+    // letter and has no word filter takes its words from them rather than from a walk.
+    explicit TzqWordFinder(const TzqLexicon& lexicon, const TWordLists* lists = nullptr) noexcept
+        : lexicon_(lexicon), lists_(lists) {}
 
     // Replaces found by the words of query.
     void Find(const TWordQuery& query, TFoundWords& found) const;
@@ -236,4 +247,5 @@ public:
 
 private:
     const TzqLexicon& lexicon_;
+    const TWordLists* lists_;
 };

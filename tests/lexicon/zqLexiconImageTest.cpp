@@ -23,6 +23,7 @@ constexpr std::size_t NodeSizeAt = 20;
 constexpr std::size_t ByteOrderAt = 24;
 constexpr std::size_t NodeCountAt = 28;
 constexpr std::size_t InitialIndexAt = 844;
+constexpr std::size_t AppendixSizeAt = 1360;
 
 class LexiconImageTest : public ::testing::Test {
 protected:
@@ -38,13 +39,14 @@ protected:
     }
 
     // Maps bytes from a file, as a run maps a saved image, and offers it to lexicon.
-    bool Load(TzqLexicon& lexicon, const std::string& bytes, const TLexiconStamp& stamp = Stamp) {
+    bool Load(TzqLexicon& lexicon, const std::string& bytes, const TLexiconStamp& stamp = Stamp,
+              std::string_view* appendix = nullptr) {
         const std::string path = dir.Write("image", bytes);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         MemoryBlock block = MemoryBlock::MapFile(fd, bytes.size());
         ::close(fd);
         return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image",
-                                TImageCheck::Full);
+                                TImageCheck::Full, appendix);
     }
 
     static void ExpectSameTree(const TzqLexicon& a, const TzqLexicon& b) {
@@ -102,6 +104,22 @@ TEST_F(LexiconImageTest, GivesBackTheTreeItWasMadeFrom) {
     ExpectSameTree(lexicon, source);
 }
 
+TEST_F(LexiconImageTest, CarriesItsAppendixAfterTheNodes) {
+    const std::string appendix = "lists\nof words\n";
+    const std::string carrying = LexiconImage(source, Stamp, appendix);
+    EXPECT_EQ(carrying.size(), image.size() + appendix.size());
+    TzqLexicon lexicon(nullptr);
+    std::string_view taken;
+    ASSERT_TRUE(Load(lexicon, carrying, Stamp, &taken));
+    ExpectSameTree(lexicon, source);
+    EXPECT_EQ(taken, appendix);
+    // The appendix is checksummed with the rest; its size must account for the file's.
+    std::string changed = carrying;
+    changed.back() ^= 1;
+    EXPECT_FALSE(Load(lexicon, changed));
+    EXPECT_FALSE(Load(lexicon, Patched(AppendixSizeAt, std::uint64_t{8})));
+}
+
 TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
     const int count = source.NodeCount();
     std::string flipped = image;
@@ -130,7 +148,9 @@ TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
         {"only part of the header", image.substr(0, 100), Stamp},
         {"nothing", "", Stamp},
         {"another magic", Patched(0, "GLYPHLEY", 8), Stamp},
-        {"another version", Patched(VersionAt, std::uint32_t{2}), Stamp},
+        {"an earlier version", Patched(VersionAt, std::uint32_t{1}), Stamp},
+        {"a version to come", Patched(VersionAt, std::uint32_t{3}), Stamp},
+        {"an appendix bigger than the file", Patched(AppendixSizeAt, ~std::uint64_t{0}), Stamp},
         {"another node size", Patched(NodeSizeAt, std::uint32_t{16}), Stamp},
         {"another byte order", Patched(ByteOrderAt, std::uint32_t{0x04030201}), Stamp},
         {"more nodes than it holds", Patched(NodeCountAt, bigger), Stamp},

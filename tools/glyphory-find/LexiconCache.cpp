@@ -5,6 +5,7 @@
 #include "system/PrivateFolders.h"
 #include "zqLexicon.h"
 #include "zqLexiconImage.h"
+#include "zqWordLists.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,8 +105,8 @@ std::optional<struct stat> Replace(const std::string& path, const std::string& b
 
 // Only a regular file of the user's own is taken; the folder is the user's alone already, so
 // this keeps out only what the user put there by hand.
-bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexiconStamp& stamp,
-               const std::string& path) {
+bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const std::string& imagePath,
+               const TLexiconStamp& stamp, const std::string& path) {
     const int fd = ::open(imagePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -118,8 +119,10 @@ bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexicon
     ::close(fd);
     const std::string sealPath = imagePath + ".seal";
     const bool sealed = usable && Sealed(sealPath, info);
+    std::string_view appendix;
     if (!LoadLexiconImage(lexicon, std::move(image), size, stamp, path,
-                          sealed ? TImageCheck::Header : TImageCheck::Full))
+                          sealed ? TImageCheck::Header : TImageCheck::Full, &appendix) ||
+        !lists.Take(appendix, lexicon, !sealed))
         return false;
     if (!sealed)
         Replace(sealPath, SealRecord(info), false);
@@ -128,15 +131,17 @@ bool LoadImage(TzqLexicon& lexicon, const std::string& imagePath, const TLexicon
 
 // The image goes to the disk before its name, and its seal after it: whatever a crash
 // leaves, a sealed image is a whole one.
-void SaveImage(const TzqLexicon& lexicon, const std::string& imagePath,
+void SaveImage(const TzqLexicon& lexicon, TWordLists& lists, const std::string& imagePath,
                const TLexiconStamp& stamp) {
-    if (const auto image = Replace(imagePath, LexiconImage(lexicon, stamp), true))
+    lists.MakeFor(lexicon);
+    if (const auto image = Replace(imagePath, LexiconImage(lexicon, stamp, lists.Bytes()), true))
         Replace(imagePath + ".seal", SealRecord(*image), false);
 }
 
 } // namespace
 
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path) {
+void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists) {
+    lists.Clear();
     const auto stamp = StampOf(path);
     const std::string folder = stamp ? CacheFolder() : std::string();
     const std::string imagePath = folder.empty() ? folder : ImagePath(folder, path);
@@ -144,9 +149,10 @@ void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path) {
         lexicon.SetLexFileName(path);
         return;
     }
-    if (LoadImage(lexicon, imagePath, *stamp, path))
+    if (LoadImage(lexicon, lists, imagePath, *stamp, path))
         return;
+    lists.Clear();
     lexicon.SetLexFileName(path);
     if (lexicon.NodeCount() > 0 && Settled(*stamp) && StampOf(path) == stamp)
-        SaveImage(lexicon, imagePath, *stamp);
+        SaveImage(lexicon, lists, imagePath, *stamp);
 }

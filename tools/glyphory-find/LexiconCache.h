@@ -4,6 +4,7 @@
 
 #include <string>
 
+class TWordLists;
 class TzqLexicon;
 
 // Loads the lexicon file at path into lexicon. Where the user's cache folder holds a sound image
@@ -11,4 +12,7 @@ class TzqLexicon;
 // an image is saved for the next run unless the file changed during the load or so lately
 // that a further change might not show in its times. Anything wrong with the cache only makes
 // the load take the long way. Errors of loading the file pass through as from SetLexFileName.
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path);
+//
+// The image also keeps the lists of the lexicon's words by length; lists gets them whenever the
+// tree comes from an image or an image is saved, and stays empty otherwise.
+void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists);

@@ -8,6 +8,7 @@
 #include "runtime/Files.h"
 #include "zqLexicon.h"
 #include "zqWordFinder.h"
+#include "zqWordLists.h"
 
 #include <re2/re2.h>
 
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     }
 
     TzqLexicon lexicon(nullptr);
-    const TzqWordFinder finder(lexicon);
+    TWordLists lists;
+    const TzqWordFinder finder(lexicon, &lists);
     if (auto error = ArgumentUsageError(*options, finder))
         return UsageError(*error);
 
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
         if (options->noCache)
             lexicon.SetLexFileName(path);
         else
-            LoadLexiconCached(lexicon, path);
+            LoadLexiconCached(lexicon, path, lists);
     } catch (const Exception& error) {
         return Fail("cannot load lexicon '" + path + "': " + error.Message());
     }
