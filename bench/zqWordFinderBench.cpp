@@ -5,6 +5,7 @@
 #include "runtime/AppPath.h"
 #include "zqLexicon.h"
 #include "zqWordFinder.h"
+#include "zqWordLists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +26,20 @@ const TzqLexicon& Lexicon() {
     return *lexicon;
 }
 
-// Find, order, format and write to /dev/null, as the tool does for each query.
-void Query(benchmark::State& state, const char* text, bool json) {
-    const TzqWordFinder finder(Lexicon());
+// The lists of words by length that the tool keeps in the lexicon's image.
+const TWordLists& Lists() {
+    static const TWordLists* lists = [] {
+        auto* made = new TWordLists;
+        made->MakeFor(Lexicon());
+        return made;
+    }();
+    return *lists;
+}
+
+// Find, order, format and write to /dev/null, as the tool does for each query; listed: with
+// the lists of words by length, as when the lexicon comes from its image.
+void Query(benchmark::State& state, const char* text, bool json, bool listed = false) {
+    const TzqWordFinder finder(Lexicon(), listed ? &Lists() : nullptr);
     FindOptions options;
     options.json = json;
     TWordQuery query;
@@ -55,6 +67,8 @@ void Query(benchmark::State& state, const char* text, bool json) {
 }
 
 BENCHMARK_CAPTURE(Query, pattern_7wild, "???????", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Query, pattern_7wild_listed, "???????", false, true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Query, pattern_a_le, "??a??le", false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Query, rack7, "retains", false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Query, rack12, "aeinrstlodcu", false)->Unit(benchmark::kMicrosecond);

@@ -326,6 +326,9 @@ void TzqWordFinder::Find(const TWordQuery& query, TFoundWords& found) const {
         const int length = static_cast<int>(text.size());
         if (length > query.maxLength || length < 1)
             return;
+        // A pattern that fixes no letter leaves the walk nothing to prune: it would enter
+        // every node of the pattern's length or less (a third of the default lexicon for
+        // seven letters) to list every word of that length, which the lists hold as they are.
         const auto size = static_cast<std::size_t>(length);
         const bool fixesNoLetter =
             query.startsWith.empty() && text.find_first_not_of(query.wildcard) == std::string::npos;
