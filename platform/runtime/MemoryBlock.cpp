@@ -67,6 +67,23 @@ MemoryBlock MemoryBlock::MapFile(int fd, std::size_t size) noexcept {
     return block;
 }
 
+namespace {
+
+std::size_t WholeHugePages(std::size_t bytes) {
+    return (bytes + HugePage - 1) / HugePage * HugePage;
+}
+
+} // namespace
+
+void* MemoryBlock::TakeBigBlock(std::size_t bytes) {
+    MemoryBlock block(WholeHugePages(bytes));
+    return std::exchange(block.data_, nullptr);
+}
+
+void MemoryBlock::ReturnBigBlock(void* block, std::size_t bytes) noexcept {
+    ::munmap(block, WholeHugePages(bytes));
+}
+
 MemoryBlock::~MemoryBlock() {
     if (data_ != nullptr)
         ::munmap(data_, size_);

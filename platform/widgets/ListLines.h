@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "runtime/MemoryBlock.h"
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,7 @@ public:
     QStringList ToStringList() const;
 
 private:
-    std::u16string chars_;
-    std::vector<std::size_t> ends_;
+    // A list of many lines takes megabytes, and fresh pages cost more than the lines.
+    std::basic_string<char16_t, std::char_traits<char16_t>, BigBlockAllocator<char16_t>> chars_;
+    std::vector<std::size_t, BigBlockAllocator<std::size_t>> ends_;
 };
