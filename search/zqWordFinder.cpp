@@ -213,7 +213,8 @@ TFoundWords::~TFoundWords() {
 void TFoundWords::Clear() noexcept {
     for (std::vector<Run>& runs : runs_)
         runs.clear();
-    arena_ = block_;
+    // The list's own block again, should the last words have been borrowed.
+    arena_ = big_ ? static_cast<char*>(big_.Data()) : small_;
     top_ = 0;
     order_.clear();
     count_ = 0;
@@ -247,7 +248,7 @@ void TFoundWords::Reserve(std::size_t more) {
         auto* grown = static_cast<char*>(std::realloc(small_, wanted));
         if (grown == nullptr)
             throw std::bad_alloc();
-        arena_ = block_ = small_ = grown;
+        arena_ = small_ = grown;
         capacity_ = wanted;
         return;
     }
@@ -256,7 +257,7 @@ void TFoundWords::Reserve(std::size_t more) {
     if (top_ > 0)
         std::memcpy(block.Data(), arena_, top_);
     big_ = std::move(block);
-    arena_ = block_ = static_cast<char*>(big_.Data());
+    arena_ = static_cast<char*>(big_.Data());
     capacity_ = size;
 }
 

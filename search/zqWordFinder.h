@@ -188,10 +188,9 @@ private:
     std::vector<TFoundWord>& ListItems() const;
 
     static constexpr std::size_t Lengths = 256;
-    // The block: small ones from malloc, big ones in huge pages. arena_ is where the words
-    // lie: the block, or lines borrowed.
+    // The block: small ones from malloc, big ones in huge pages (once big, it stays big).
+    // arena_ is where the words lie: the block, or lines borrowed.
     char* arena_ = nullptr;
-    char* block_ = nullptr;
     std::size_t top_ = 0; // the runs so far end here
     std::size_t capacity_ = 0;
     char* small_ = nullptr;

@@ -12,7 +12,7 @@ namespace {
 // The bytes: one 32-bit count per length from 0 to 255 (entry 0 unused), Unlisted for a
 // length without a list, then the lines of the listed lengths from the shortest up.
 constexpr std::uint32_t Unlisted = 0xFFFFFFFF;
-constexpr std::size_t Lengths = 256;
+constexpr std::size_t Lengths = TWordLists::Lengths;
 constexpr std::size_t CountsSize = Lengths * sizeof(std::uint32_t);
 
 // The deepest node of the tree: no word is longer, and a longer pattern finds nothing.

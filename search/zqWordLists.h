@@ -49,8 +49,10 @@ public:
 
     void Clear() noexcept;
 
-private:
+    // Lengths run from 1 to Lengths - 1.
     static constexpr std::size_t Lengths = 256;
+
+private:
     std::string own_;                            // the bytes Make gave, when made here
     std::string_view bytes_;                     // the bytes the lists lie in
     std::array<std::int64_t, Lengths> at_{};     // where each length's lines begin; -1: unlisted
