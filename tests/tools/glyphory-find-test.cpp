@@ -1,4 +1,5 @@
 // glyphory-find run as its own process: its listings, its options and its refusals.
+#include "FindOptions.h"
 #include "RunTool.h"
 #include "TempDir.h"
 
@@ -38,7 +39,7 @@ TEST_F(FindTest, ListsRacksAndPatterns) {
         {{"--min-length=0", "ab"}, "a\nb\nab\nba\n"},
         {{"--lengths", "abd"}, " 2\tab\n 2\tad\n 2\tba\n 3\tbad\n 3\tdab\n"},
         {{"--tree-order", "abcd"}, "a\nab\nabc\nad\nb\nba\nbad\ncab\ndab\n"},
-        {{"--tree-order", "--min-length", "9", "ba"}, "a\nab\nb\nba\n"},
+        {{"--tree-order", "ba"}, "a\nab\nb\nba\n"}, // no least length
         {{"??b"}, "cab\ndab\n"},
         {{"--lengths", "?a?"}, "bad\ncab\ndab\n"},
         {{"?"}, "a\nb\n"},
@@ -115,6 +116,11 @@ TEST_F(FindTest, EveryOptionListsWhatItShould) {
         {{"--blanks", "1", "ab"}, "ab\nad\nba\nabc\nbad\ncab\ndab\n"},
         {{"--blanks=1", "--mark-blanks", "ab"}, "ab\naD\nba\nabC\nbaD\nCab\nDab\n"},
         {{"--blanks", "0", "ab"}, "ab\nba\n"},
+        // The bounds themselves are allowed: the most blanks, one length only.
+        {{"--blanks", "25", "ab"}, "ab\nad\nba\nabc\nbad\ncab\ndab\n"},
+        {{"--min-length", "3", "--max-length", "3", "abcd"}, "abc\nbad\ncab\ndab\n"},
+        {{"--min-length", "0", "--max-length", "0", "ab"}, ""},
+        {{"--regex", std::string(MaxRegexBytes - 2, 'a') + "|b", "?"}, "b\n"},
         {{"--exact", "abd"}, "bad\ndab\n"},
         {{"--exact", "--blanks", "1", "ab"}, "abc\nbad\ncab\ndab\n"},
         {{"--exact", "--max-length", "3", "abd"}, "bad\ndab\n"},
@@ -214,6 +220,13 @@ TEST_F(FindTest, ChecksWords) {
     }
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 TEST_F(FindTest, CombinationsThatDoNotGoTogetherAreRefused) {
     struct Row {
         std::vector<std::string> args;
@@ -230,10 +243,17 @@ TEST_F(FindTest, CombinationsThatDoNotGoTogetherAreRefused) {
         {{"--exact", "--blanks", "2", "--max-length", "3", "ab"},
          "'ab': --exact with --max-length 3 below the rack's 4 tiles finds nothing"},
         {{"--max-length", "256", "ab"}, "--max-length needs a whole number from 0 to 255"},
-        {{"--min-length", "5", "--max-length", "3", "ab"}, "--max-length is below --min-length"},
+        {{"--min-length", "4", "--max-length", "3", "ab"}, "--max-length is below --min-length"},
         {{"--mark-blanks", "ab"}, "--mark-blanks needs --blanks"},
         {{"--sort", "size", "ab"}, "--sort needs 'score' or 'alpha'"},
         {{"--tree-order", "--sort", "alpha", "ab"}, "--tree-order and --sort ask for two orders"},
+        // Options one of which would be ignored.
+        {{"--tree-order", "--min-length", "3", "ab"},
+         "--tree-order lists every word found, so --min-length does not apply"},
+        {{"--lengths", "--tree-order", "ab"},
+         "--tree-order prints the words alone, so --lengths does not apply"},
+        {{"--json", "--lengths", "ab"},
+         "--json gives every word's length, so --lengths does not apply"},
         {{"--count", "--score", "ab"}, "--count prints no words, so --score does not apply"},
         {{"--count", "--lengths", "ab"}, "--count prints no words, so --lengths does not apply"},
         {{"--check", "--blanks", "1", "ab"}, "--check takes no --blanks"},
@@ -241,6 +261,11 @@ TEST_F(FindTest, CombinationsThatDoNotGoTogetherAreRefused) {
         {{"--check", "--count", "ab"}, "--check takes no --count"},
         {{"--check"}, "--check needs a WORD"},
         {{"--regex", "(", "ab"}, "--regex: missing ): ("},
+        {{"--regex", std::string(MaxRegexBytes + 1, 'a'), "ab"},
+         "--regex takes at most " + std::to_string(MaxRegexBytes) + " bytes"},
+        // Short enough, but too large once compiled for the memory RE2 is given.
+        {{"--regex", Repeated("[a-y]{1000}", 90), "ab"},
+         "--regex: pattern too large - compile failed"},
         {{"--starts-with"}, "--starts-with needs a text"},
         {{"--colour", "ab"}, "unknown option '--colour'"},
         {{"--colour\x1B[2J", "ab"}, "unknown option '--colour\\x1B[2J'"},

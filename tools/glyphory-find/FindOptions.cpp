@@ -1,6 +1,7 @@
 #include "FindOptions.h"
 
 #include <charconv>
+#include <string>
 
 const char* const FindUsage =
     "Usage: glyphory-find [OPTION...] [--] TEXT...\n"
@@ -23,7 +24,8 @@ const char* const FindUsage =
     "  --starts-with S     only words that begin with S\n"
     "  --contains S        only words that hold S\n"
     "  --ends-with S       only words that end with S\n"
-    "  --regex RE          only words that RE matches as a whole (RE2 syntax)\n"
+    "  --regex RE          only words that RE matches as a whole (RE2 syntax, at most 1000\n"
+    "                      bytes)\n"
     "  --score             print each word's score after it (letters from blanks score 0)\n"
     "  --sort score|alpha  highest score first, or alphabetically (default: as above)\n"
     "  --count             print only how many words each TEXT finds\n"
@@ -31,7 +33,8 @@ const char* const FindUsage =
     "  --check             the arguments are words: print those the lexicon lacks; exit\n"
     "                      status 3 when there are any\n"
     "  --lengths           put each rack word's length before it, as \"%2d<TAB>word\"\n"
-    "  --tree-order        print the words as the search found them, no --min-length, unsorted\n"
+    "  --tree-order        print the words as the search found them, unsorted and of any\n"
+    "                      length (so with no --min-length, --sort or --lengths)\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "  --                  end of options: TEXT may then begin with a dash\n"
@@ -129,10 +132,12 @@ bool ParseOption(const std::vector<std::string>& args, std::size_t& i, FindOptio
         if (!TakeValue(args, i, "--lexicon", options.lexicon) || options.lexicon.empty())
             error = "--lexicon needs a file name";
     } else if (IsOption(arg, "--regex")) {
-        if (TakeValue(args, i, "--regex", value))
-            options.regex = value;
-        else
+        if (!TakeValue(args, i, "--regex", value))
             error = "--regex needs a regular expression";
+        else if (value.size() > MaxRegexBytes)
+            error = "--regex takes at most " + std::to_string(MaxRegexBytes) + " bytes";
+        else
+            options.regex = value;
     } else if (IsOption(arg, "--min-length")) {
         options.minLengthGiven = true;
         if (!TakeValue(args, i, "--min-length", value) ||
@@ -204,6 +209,12 @@ std::optional<std::string> Conflict(const FindOptions& o) {
         return "--mark-blanks needs --blanks";
     if (o.treeOrder && o.sortGiven)
         return "--tree-order and --sort ask for two orders";
+    if (o.treeOrder && o.minLengthGiven)
+        return "--tree-order lists every word found, so --min-length does not apply";
+    if (o.treeOrder && o.lengths)
+        return "--tree-order prints the words alone, so --lengths does not apply";
+    if (o.json && o.lengths)
+        return "--json gives every word's length, so --lengths does not apply";
     if (o.minLengthGiven && o.maxLengthGiven && o.maxLength < o.minLength)
         return "--max-length is below --min-length";
     return std::nullopt;

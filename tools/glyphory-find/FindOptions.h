@@ -1,11 +1,17 @@
 // The command line of glyphory-find.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 enum class TSortOrder { Default, Score, Alpha };
+
+// The longest --regex taken. Matching a word costs time in proportion to its length times a
+// share of the expression's size: past a few hundred alternatives of ".*", a pattern's tens of
+// thousands of words would take seconds.
+constexpr std::size_t MaxRegexBytes = 1000;
 
 struct FindOptions {
     std::string lexicon; // empty: OSPD.lex beside the executable

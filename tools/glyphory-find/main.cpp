@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,19 @@ int Finish(int status, bool written) {
     if (std::fflush(stdout) != 0 || !written || std::ferror(stdout))
         return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     return status;
+}
+
+// RE2 runs in time linear in the word, whatever the expression: no query can hang. Its memory
+// bounds the compiled expression (one that needs more is refused as too large) and the cache
+// of states it matches with; the size of the expression bounds the time per letter.
+constexpr std::int64_t RegexMemory = std::int64_t{1} << 20;
+
+std::unique_ptr<RE2> CompileRegex(const std::string& expression) {
+    RE2::Options options;
+    options.set_log_errors(false);
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_max_mem(RegexMemory);
+    return std::make_unique<RE2>(expression, options);
 }
 
 TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const RE2* regex) {
@@ -157,13 +171,9 @@ int main(int argc, char** argv) {
     if (options->version)
         return Finish(0, Write("glyphory-find " GLYPHORY_VERSION "\n"));
 
-    // RE2 runs in time linear in the word, whatever the expression: no query can hang.
     std::unique_ptr<RE2> regex;
     if (options->regex) {
-        RE2::Options reOptions;
-        reOptions.set_log_errors(false);
-        reOptions.set_encoding(RE2::Options::EncodingLatin1);
-        regex = std::make_unique<RE2>(*options->regex, reOptions);
+        regex = CompileRegex(*options->regex);
         if (!regex->ok())
             return UsageError("--regex: " + regex->error());
     }
