@@ -1,6 +1,7 @@
 #include "ChmArchive.h"
 
 #include "ChmDirectory.h"
+#include "system/FileDescriptor.h"
 
 #include <chm_lib.h>
 
@@ -42,23 +43,6 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 std::string Absolute(std::string path) {
     return path.starts_with('/') ? path : '/' + path;
 }
-
-// Closes a descriptor when it goes.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : fd_(fd) {}
-    ~TFileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A regular file that is not empty: anything else is no help file, and a FIFO or a device
 // would hold chmlib's blocking open and reads for as long as the other end likes.
@@ -110,7 +94,7 @@ std::optional<std::string> FirstContentsEntry(std::string_view contents) {
 
 std::unique_ptr<TChmArchive> TChmArchive::Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0 || !IsHelpFileCandidate(fd.Get()) || !IsWalkableChmDirectory(fd.Get()))
         return nullptr;
     chmFile* file = chm_open(ReopenName(fd.Get(), path).c_str());

@@ -1,5 +1,7 @@
 #include "runtime/Files.h"
 
+#include "system/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +15,8 @@ bool IsRegularFile(const std::string& path) {
 
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR)
-            continue;
+        const ssize_t put =
+            RetryOnInterrupt([&] { return ::write(fd, bytes.data(), bytes.size()); });
         if (put < 0)
             return errno;
         if (put == 0)

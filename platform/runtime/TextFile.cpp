@@ -1,6 +1,7 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Exceptions.h"
+#include "system/RetryOnInterrupt.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,13 +18,11 @@ constexpr std::size_t BufferSize = 4 * 1024;
 } // namespace
 
 TextFile::TextFile(const std::string& path) {
-    do
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
+    fd_.Reset(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    if (!fd_.Valid())
         throw EInOutError::FromErrno(errno);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
+    if (::fstat(fd_.Get(), &info) != 0) {
         const int error = errno;
         Close();
         throw EInOutError::FromErrno(error);
@@ -38,9 +37,7 @@ TextFile::~TextFile() {
 }
 
 void TextFile::Close() noexcept {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
 }
 
 void TextFile::Refill() {
@@ -113,12 +110,9 @@ std::size_t TextFile::ReadBytesInto(std::uint8_t* destination, std::size_t count
 }
 
 std::size_t TextFile::ReadInto(char* destination, std::size_t count) {
-    if (fd_ < 0)
+    if (!fd_.Valid())
         return 0;
-    ssize_t got = 0;
-    do
-        got = ::read(fd_, destination, count);
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = RetryOnInterrupt([&] { return ::read(fd_.Get(), destination, count); });
     if (got < 0)
         throw EInOutError::FromErrno(errno);
     consumed_ += static_cast<std::uint64_t>(got);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/ShortString.h"
+#include "system/FileDescriptor.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ private:
     void Refill();
     std::size_t ReadInto(char* destination, std::size_t count);
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
     std::uint64_t consumed_ = 0;
     std::unique_ptr<std::uint8_t[]> buffer_;

@@ -1,6 +1,8 @@
 #include "system/InstanceGuard.h"
 
+#include "system/FileDescriptor.h"
 #include "system/PrivateFolders.h"
+#include "system/RetryOnInterrupt.h"
 #include "system/InstanceRequest.h"
 #include "system/PathText.h"
 
@@ -17,24 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A descriptor closed when it goes out of scope, unless released.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const noexcept { return fd_; }
-    int Release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // Opens folder, making it first when it is missing, and gives it only when it passes the
 // user-only check on the open folder itself; -1 otherwise.
@@ -61,7 +45,7 @@ int OpenUserOnlyFolder(const std::string& folder) {
 // comes; it is refused once open, as is anything but a regular file. Read access is all flock
 // needs. The umask may have taken that away from a file just made, which would lock out every
 // later start, so the file's mode is set outright.
-TInstanceGuard::TState LockFile(int dirFd, const std::string& name, int& lockFd) {
+TInstanceGuard::TState LockFile(int dirFd, const std::string& name, FileDescriptor& lockFd) {
     using TState = TInstanceGuard::TState;
     FileDescriptor lock(::openat(dirFd, name.c_str(),
                                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
@@ -70,13 +54,9 @@ TInstanceGuard::TState LockFile(int dirFd, const std::string& name, int& lockFd)
         return TState::Unavailable;
     if ((info.st_mode & 07777) != 0600 && ::fchmod(lock.Get(), 0600) != 0)
         return TState::Unavailable;
-    int locked = 0;
-    do
-        locked = ::flock(lock.Get(), LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0)
+    if (RetryOnInterrupt([&] { return ::flock(lock.Get(), LOCK_EX | LOCK_NB); }) != 0)
         return errno == EWOULDBLOCK ? TState::HeldElsewhere : TState::Unavailable;
-    lockFd = lock.Release();
+    lockFd = std::move(lock);
     return TState::Held;
 }
 
@@ -134,12 +114,11 @@ TInstanceGuard::TInstanceGuard(const std::string& folder, std::string_view name)
 TInstanceGuard::~TInstanceGuard() {
     // The socket file goes while the lock is still held, so that it cannot take away the
     // socket of an instance that has just taken over.
-    if (listenFd_ >= 0) {
+    if (listenFd_.Valid()) {
         ::unlink(socketPath_.c_str());
-        ::close(listenFd_);
+        listenFd_.Reset();
     }
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
+    lockFd_.Reset();
 }
 
 void TInstanceGuard::Listen() {
@@ -159,7 +138,7 @@ void TInstanceGuard::Listen() {
         ::unlink(socketPath_.c_str());
         return;
     }
-    listenFd_ = listener.Release();
+    listenFd_ = std::move(listener);
 }
 
 void ActivatePrevInstance(const std::string& folder, std::string_view name,
@@ -178,9 +157,8 @@ void ActivatePrevInstance(const std::string& folder, std::string_view name,
             return;
         const std::string request = FormatInstanceRequest(token);
         // MSG_NOSIGNAL: a listener that has just gone must not end this process with SIGPIPE.
-        while (::send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL) < 0 &&
-               errno == EINTR) {
-        }
+        RetryOnInterrupt(
+            [&] { return ::send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL); });
     } catch (const std::exception&) {
         // Nothing to bring forward then.
     }
@@ -188,14 +166,14 @@ void ActivatePrevInstance(const std::string& folder, std::string_view name,
 
 int AcceptOwnUser(int listenFd) {
     for (;;) {
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+        FileDescriptor fd(RetryOnInterrupt(
+            [&] { return ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }));
+        if (!fd.Valid()) {
+            if (errno == ECONNABORTED)
                 continue;
             return -1;
         }
-        if (PeerIsOwnUser(fd))
-            return fd;
-        ::close(fd);
+        if (PeerIsOwnUser(fd.Get()))
+            return fd.Release();
     }
 }

@@ -2,6 +2,8 @@
 // beside it through which a second start asks the running instance to come forward.
 #pragma once
 
+#include "system/FileDescriptor.h"
+
 #include <string>
 #include <string_view>
 
@@ -39,14 +41,14 @@ public:
     TState State() const noexcept { return state_; }
     bool Held() const noexcept { return state_ == TState::Held; }
     // The listening socket, owned by the guard; -1 when not held or it could not be made.
-    int ListenFd() const noexcept { return listenFd_; }
+    int ListenFd() const noexcept { return listenFd_.Get(); }
 
 private:
     void Listen();
 
     TState state_ = TState::Unavailable;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
+    FileDescriptor lockFd_;
+    FileDescriptor listenFd_;
     std::string socketPath_;
 };
 

@@ -1,5 +1,7 @@
 #include "system/InstanceRequest.h"
 
+#include "system/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -73,9 +75,8 @@ TInstanceRequest ReadInstanceRequest(int fd, std::string& line, std::string& tok
         // The longest request and its line end fit; anything longer is no request.
         if (line.size() > MaxInstanceRequest)
             return TInstanceRequest::Refused;
-        const ssize_t got = ::read(fd, buffer, MaxInstanceRequest + 1 - line.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = RetryOnInterrupt(
+            [&] { return ::read(fd, buffer, MaxInstanceRequest + 1 - line.size()); });
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return TInstanceRequest::Pending;
         if (got <= 0)

@@ -1,5 +1,6 @@
 #include "system/PrivateFolders.h"
 
+#include "system/FileDescriptor.h"
 #include "system/PathText.h"
 
 #include <cstdlib>
@@ -39,15 +40,14 @@ bool MakeUserOnly(const std::string& folder) {
     if (!HoldsSafely(Parent(folder)))
         return false;
     const bool made = ::mkdir(folder.c_str(), 0700) == 0;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid())
         return false;
     struct stat info {};
     // The umask may have taken rights from the owner of a folder just made.
-    const bool safe =
-        (!made || ::fchmod(fd, 0700) == 0) && ::fstat(fd, &info) == 0 && IsUserOnly(info);
-    ::close(fd);
-    return safe;
+    return (!made || ::fchmod(fd.Get(), 0700) == 0) && ::fstat(fd.Get(), &info) == 0 &&
+           IsUserOnly(info);
 }
 
 // Whether a folder may be made inside the folder at path: one of the user's own or root's.

@@ -1,5 +1,8 @@
 #include "system/ProcessLauncher.h"
 
+#include "system/FileDescriptor.h"
+#include "system/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -31,8 +34,7 @@ std::string DefaultSearchPath() {
 // What a child tells the caller through the report pipe: why it failed. Silence up to the end
 // of the pipe means the program runs.
 void Report(int reportFd, int error) {
-    while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
-    }
+    RetryOnInterrupt([&] { return ::write(reportFd, &error, sizeof error); });
 }
 
 // The started program's own process. It comes from fork in a caller that may run threads,
@@ -80,21 +82,15 @@ void Report(int reportFd, int error) {
 // its children and there is nothing to wait for.
 bool GoBetweenSucceeded(pid_t goBetween) {
     int status = 0;
-    while (::waitpid(goBetween, &status, 0) < 0) {
-        if (errno != EINTR)
-            return errno == ECHILD;
-    }
+    if (RetryOnInterrupt([&] { return ::waitpid(goBetween, &status, 0); }) < 0)
+        return errno == ECHILD;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // True when the report pipe closed without a word: the program's exec went through.
 bool NothingReported(int reportFd) {
     int error = 0;
-    ssize_t got = 0;
-    do
-        got = ::read(reportFd, &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    return got == 0;
+    return RetryOnInterrupt([&] { return ::read(reportFd, &error, sizeof error); }) == 0;
 }
 
 } // namespace
@@ -144,19 +140,18 @@ bool StartProgram(const std::vector<std::string>& arguments) {
             argv.push_back(argument.data());
         argv.push_back(nullptr);
 
-        int report[2];
-        if (::pipe2(report, O_CLOEXEC) != 0)
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
             return false;
+        FileDescriptor reportRead(ends[0]);
+        FileDescriptor reportWrite(ends[1]);
         const pid_t goBetween = ::fork();
         if (goBetween == 0) {
-            ::close(report[0]);
-            StartDetached(path.c_str(), argv.data(), report[1]);
+            reportRead.Reset();
+            StartDetached(path.c_str(), argv.data(), reportWrite.Get());
         }
-        ::close(report[1]);
-        const bool started =
-            goBetween > 0 && GoBetweenSucceeded(goBetween) && NothingReported(report[0]);
-        ::close(report[0]);
-        return started;
+        reportWrite.Reset();
+        return goBetween > 0 && GoBetweenSucceeded(goBetween) && NothingReported(reportRead.Get());
     } catch (const std::exception&) {
         return false;
     }

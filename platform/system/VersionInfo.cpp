@@ -1,5 +1,8 @@
 #include "system/VersionInfo.h"
 
+#include "system/FileDescriptor.h"
+#include "system/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -44,19 +47,12 @@ constexpr std::uint64_t SectionIndexInSectionZero = 0xFFFF; // SHN_XINDEX
 class FileBytes {
 public:
     explicit FileBytes(const std::string& path) {
-        do
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        while (fd_ < 0 && errno == EINTR);
+        fd_.Reset(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
         struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        if (fd_.Valid() && ::fstat(fd_.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_size > 0)
             size_ = static_cast<std::uint64_t>(info.st_size);
     }
-    ~FileBytes() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
 
     std::uint64_t Size() const noexcept { return size_; }
 
@@ -70,9 +66,8 @@ public:
             return false;
         auto* bytes = static_cast<unsigned char*>(into);
         while (count > 0) {
-            const ssize_t got = ::pread(fd_, bytes, count, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
+            const ssize_t got = RetryOnInterrupt(
+                [&] { return ::pread(fd_.Get(), bytes, count, static_cast<off_t>(offset)); });
             if (got <= 0) // the file shrank or cannot be read
                 return false;
             bytes += got;
@@ -83,7 +78,7 @@ public:
     }
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
 };
 

@@ -1,18 +1,20 @@
 // glyphory-find's cache of decoded lexicons: a lexicon is read once and then mapped from its
 // image, and a changed lexicon, a damaged image or a cache folder that cannot be used never
 // changes what a run lists.
+#include "LexiconCache.h"
 #include "OpenWatch.h"
 #include "RunTool.h"
 #include "TempDir.h"
+#include "system/Clock.h"
+#include "zqLexicon.h"
+#include "zqWordLists.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,17 @@ namespace {
 constexpr std::size_t UnusedTitleByte = 72 + 1 + 200;
 
 // How long after its last change a lexicon is taken as settled, and a little more.
-constexpr auto Settling = std::chrono::milliseconds(2200);
+constexpr std::int64_t SettlingNs = 2'200'000'000;
+
+// A clock that stands where the test sets it.
+class TSetClock final : public TClock {
+public:
+    explicit TSetClock(std::int64_t nowNs) : nowNs_(nowNs) {}
+    std::int64_t NowNs() const override { return nowNs_; }
+
+private:
+    std::int64_t nowNs_;
+};
 
 class LexiconCacheTest : public ::testing::Test {
 protected:
@@ -79,15 +91,17 @@ protected:
         std::fclose(file);
     }
 
-    // Until the lexicon's last change lies far enough back for a run to save its image.
-    void WaitUntilSettled() const {
+    // Loads the lexicon as a run would at a time when its last change lies far enough back
+    // for the run to save its image; gives the lexicon's node count.
+    std::int32_t LoadWhenSettled() const {
         struct stat info {};
-        ASSERT_EQ(::stat(lexicon.c_str(), &info), 0);
-        const auto changed = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(info.st_ctim.tv_sec) +
-                std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
-        std::this_thread::sleep_until(changed + Settling);
+        EXPECT_EQ(::stat(lexicon.c_str(), &info), 0);
+        const TSetClock later(static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 +
+                              info.st_ctim.tv_nsec + SettlingNs);
+        TzqLexicon loaded(nullptr);
+        TWordLists lists;
+        LoadLexiconCached(loaded, lexicon, lists, later);
+        return loaded.NodeCount();
     }
 
     TempDir dir;
@@ -119,8 +133,8 @@ TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
     expect({"a new lexicon", {"???"}, listed, true});
     EXPECT_TRUE(Images().empty());
 
-    WaitUntilSettled();
-    expect({"the first run on a settled lexicon", {"???"}, listed, true});
+    EXPECT_GT(LoadWhenSettled(), 0);
+    EXPECT_TRUE(watch.Opened("words.lex"));
     ASSERT_EQ(Images().size(), 1u);
     const std::string image = Images()[0];
     const std::string seal = image + ".seal";
@@ -144,6 +158,8 @@ TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
     expect({"a sealed image", {"???"}, listed, false});
     Overwrite(seal, "");
     expect({"a damaged image", {"???"}, listed, true});
+    EXPECT_GT(LoadWhenSettled(), 0);
+    EXPECT_TRUE(watch.Opened("words.lex"));
     EXPECT_EQ(TempDir::Read(image), saved);
     EXPECT_EQ(TempDir::Read(seal), SealOf(image));
 
@@ -156,9 +172,9 @@ TEST_F(LexiconCacheTest, ASettledLexiconIsReadOnceAndThenMappedFromItsImage) {
 }
 
 TEST_F(LexiconCacheTest, ACacheFolderThatCannotBeUsedOnlyCostsTime) {
-    WaitUntilSettled();
     const std::string aFile = dir.Write("not-a-folder", "");
     ::setenv("XDG_CACHE_HOME", aFile.c_str(), 1);
+    EXPECT_GT(LoadWhenSettled(), 0);
     const ToolRun run = Find({"???"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "bad\ncab\ndab\n");

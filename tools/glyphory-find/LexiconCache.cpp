@@ -1,20 +1,18 @@
 #include "LexiconCache.h"
 
-#include "runtime/Files.h"
 #include "runtime/MemoryBlock.h"
+#include "system/Clock.h"
+#include "system/FileReplacement.h"
+#include "system/FileState.h"
 #include "system/PrivateFolders.h"
 #include "zqLexicon.h"
 #include "zqLexiconImage.h"
 #include "zqWordLists.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <ctime>
+#include <filesystem>
 #include <optional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
@@ -26,24 +24,19 @@ constexpr std::int64_t SettleNs = 2'000'000'000;
 // The largest image a lexicon can have: the header's capacity has eight digits.
 constexpr std::uint64_t MaxImageSize = LexiconImageHeaderSize + 99'999'999ULL * 8;
 
-std::int64_t Nanoseconds(const struct timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
+// The longest seal: four numbers and the words around them.
+constexpr std::size_t MaxSealSize = 128;
 
 std::optional<TLexiconStamp> StampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const auto state = FileStateOf(path);
+    if (!state || !state->regular)
         return std::nullopt;
-    return TLexiconStamp{static_cast<std::uint64_t>(info.st_dev),
-                         static_cast<std::uint64_t>(info.st_ino),
-                         static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim),
-                         Nanoseconds(info.st_ctim)};
+    return TLexiconStamp{state->device, state->inode, state->size, state->modifiedNs,
+                         state->changedNs};
 }
 
-bool Settled(const TLexiconStamp& stamp) {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::max(stamp.modifiedNs, stamp.changedNs) + SettleNs < Nanoseconds(now);
+bool Settled(const TLexiconStamp& stamp, const TClock& clock) {
+    return std::max(stamp.modifiedNs, stamp.changedNs) + SettleNs < clock.NowNs();
 }
 
 // One image per place of a lexicon, named by a hash of its full path: a file that changes or
@@ -51,12 +44,13 @@ bool Settled(const TLexiconStamp& stamp) {
 // leaving the old one behind. Two places with the same hash only take turns; the stamp tells
 // whose image it is.
 std::string ImagePath(const std::string& folder, const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    if (!real)
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    if (error)
         return {};
     std::uint64_t hash = 0xCBF29CE484222325ULL; // 64-bit FNV-1a
-    for (const char* c = real.get(); *c != '\0'; ++c)
-        hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001B3ULL;
+    for (const char c : real)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
     char name[32];
     std::snprintf(name, sizeof name, "/lexicon-%016llx.img", static_cast<unsigned long long>(hash));
     return folder + name;
@@ -66,66 +60,35 @@ std::string ImagePath(const std::string& folder, const std::string& path) {
 // and times. While they still hold, nothing has written to the image since, and its tree is
 // sound as written; otherwise the image is read through and checked in full, and sealed anew
 // when it passes. Reading a whole image is most of what a short search would cost.
-std::string SealRecord(const struct stat& image) {
-    return "glyphory-seal 1 " + std::to_string(image.st_ino) + " " + std::to_string(image.st_size) +
-           " " + std::to_string(Nanoseconds(image.st_mtim)) + " " +
-           std::to_string(Nanoseconds(image.st_ctim)) + "\n";
+std::string SealRecord(const TFileState& image) {
+    return "glyphory-seal 1 " + std::to_string(image.inode) + " " + std::to_string(image.size) +
+           " " + std::to_string(image.modifiedNs) + " " + std::to_string(image.changedNs) + "\n";
 }
 
-bool Sealed(const std::string& sealPath, const struct stat& image) {
-    const int fd = ::open(sealPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const std::string expected = SealRecord(image);
-    char record[128];
-    const ssize_t got = ::read(fd, record, sizeof record);
-    ::close(fd);
-    return got == static_cast<ssize_t>(expected.size()) &&
-           expected.compare(0, expected.size(), record, expected.size()) == 0;
-}
-
-// Writes bytes to path through a file beside it and a rename, so that no reader ever sees
-// half of them; with durable, the bytes reach the disk before the name does. Gives the open
-// file's state after the rename, or nothing when any step failed.
-std::optional<struct stat> Replace(const std::string& path, const std::string& bytes,
-                                   bool durable) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    const bool done = WriteAll(fd, bytes) == 0 && (!durable || ::fsync(fd) == 0) &&
-                      ::rename(temporary.c_str(), path.c_str()) == 0 && ::fstat(fd, &info) == 0;
-    if (::close(fd) != 0 || !done) {
-        ::unlink(temporary.c_str());
-        return std::nullopt;
-    }
-    return info;
+bool Sealed(const std::string& sealPath, const TFileState& image) {
+    const FileDescriptor seal = OpenToRead(sealPath);
+    return seal.Valid() && ReadSome(seal.Get(), MaxSealSize) == SealRecord(image);
 }
 
 // Only a regular file of the user's own is taken; the folder is the user's alone already, so
 // this keeps out only what the user put there by hand.
 bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const std::string& imagePath,
                const TLexiconStamp& stamp, const std::string& path) {
-    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                        info.st_uid == ::geteuid() && info.st_size > 0 &&
-                        static_cast<std::uint64_t>(info.st_size) <= MaxImageSize;
-    const auto size = usable ? static_cast<std::size_t>(info.st_size) : 0;
-    MemoryBlock image = usable ? MemoryBlock::MapFile(fd, size) : MemoryBlock();
-    ::close(fd);
+    const FileDescriptor file = OpenToRead(imagePath);
+    const auto info = file.Valid() ? FileStateOf(file.Get()) : std::nullopt;
+    const bool usable =
+        info && info->regular && info->ownedByUser && info->size > 0 && info->size <= MaxImageSize;
+    const auto size = usable ? static_cast<std::size_t>(info->size) : 0;
+    MemoryBlock image = usable ? MemoryBlock::MapFile(file.Get(), size) : MemoryBlock();
     const std::string sealPath = imagePath + ".seal";
-    const bool sealed = usable && Sealed(sealPath, info);
+    const bool sealed = usable && Sealed(sealPath, *info);
     std::string_view appendix;
     if (!LoadLexiconImage(lexicon, std::move(image), size, stamp, path,
                           sealed ? TImageCheck::Header : TImageCheck::Full, &appendix) ||
         !lists.Take(appendix, lexicon, !sealed))
         return false;
     if (!sealed)
-        Replace(sealPath, SealRecord(info), false);
+        ReplaceFile(sealPath, SealRecord(*info), false);
     return true;
 }
 
@@ -134,13 +97,15 @@ bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const std::string& imageP
 void SaveImage(const TzqLexicon& lexicon, TWordLists& lists, const std::string& imagePath,
                const TLexiconStamp& stamp) {
     lists.MakeFor(lexicon);
-    if (const auto image = Replace(imagePath, LexiconImage(lexicon, stamp, lists.Bytes()), true))
-        Replace(imagePath + ".seal", SealRecord(*image), false);
+    if (const auto image =
+            ReplaceFile(imagePath, LexiconImage(lexicon, stamp, lists.Bytes()), true))
+        ReplaceFile(imagePath + ".seal", SealRecord(*image), false);
 }
 
 } // namespace
 
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists) {
+void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
+                       const TClock& clock) {
     lists.Clear();
     const auto stamp = StampOf(path);
     const std::string folder = stamp ? CacheFolder() : std::string();
@@ -153,6 +118,6 @@ void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists&
         return;
     lists.Clear();
     lexicon.SetLexFileName(path);
-    if (lexicon.NodeCount() > 0 && Settled(*stamp) && StampOf(path) == stamp)
+    if (lexicon.NodeCount() > 0 && Settled(*stamp, clock) && StampOf(path) == stamp)
         SaveImage(lexicon, lists, imagePath, *stamp);
 }

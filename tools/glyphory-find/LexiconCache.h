@@ -2,6 +2,8 @@
 // and saves its tree; later runs map the saved tree and search at once.
 #pragma once
 
+#include "system/Clock.h"
+
 #include <string>
 
 class TWordLists;
@@ -14,5 +16,7 @@ class TzqLexicon;
 // the load take the long way. Errors of loading the file pass through as from SetLexFileName.
 //
 // The image also keeps the lists of the lexicon's words by length; lists gets them whenever the
-// tree comes from an image or an image is saved, and stays empty otherwise.
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists);
+// tree comes from an image or an image is saved, and stays empty otherwise. clock tells how
+// long ago the file last changed.
+void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
+                       const TClock& clock = SystemClock());

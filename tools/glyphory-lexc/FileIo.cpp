@@ -1,5 +1,8 @@
 #include "FileIo.h"
 
+#include "system/FileDescriptor.h"
+#include "system/RetryOnInterrupt.h"
+
 #include <cerrno>
 #include <vector>
 
@@ -17,9 +20,8 @@ constexpr std::size_t PieceBytes = 1 << 16;
 int ReadPieces(int fd, const std::function<bool(std::string_view)>& take) {
     std::vector<char> buffer(PieceBytes);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got =
+            RetryOnInterrupt([&] { return ::read(fd, buffer.data(), buffer.size()); });
         if (got <= 0)
             return got == 0 ? 0 : errno;
         if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
@@ -28,12 +30,11 @@ int ReadPieces(int fd, const std::function<bool(std::string_view)>& take) {
 }
 
 int ReadFilePieces(const std::string& path, const std::function<bool(std::string_view)>& take) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(
+        RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    if (!fd.Valid())
         return errno;
-    const int error = ReadPieces(fd, take);
-    ::close(fd);
-    return error;
+    return ReadPieces(fd.Get(), take);
 }
 
 } // namespace glyphory::lexc

@@ -2,6 +2,9 @@
 // written fails at once, and filled when the lexicon is complete.
 #pragma once
 
+#include "system/FileDescriptor.h"
+#include "system/FileReplacement.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,11 +48,10 @@ private:
 
     std::optional<std::string> OpenStraightThrough(const std::string& target);
     std::optional<std::string> OpenTemporary(const std::optional<Heritage>& heritage);
-    void RemoveTemporary();
 
-    int fd_ = -1;
-    std::string target_;    // where the bytes end up
-    std::string temporary_; // empty when writing straight through
+    FileDescriptor straightThrough_; // a device or FIFO written as it stands
+    TFileReplacement replacement_;   // otherwise
+    std::string target_;             // where the bytes end up
     bool followedLink_ = false;
 };
 
