@@ -37,3 +37,11 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
     run.err = TempDir::Read(errPath);
     return run;
 }
+
+std::string DamagedLexicon() {
+    return LexiconBytes(4, std::string("\xE1\x01"
+                                       "b"
+                                       "\xE3\x00"
+                                       "\xFF\x01",
+                                       7));
+}

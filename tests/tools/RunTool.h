@@ -14,3 +14,7 @@ struct ToolRun {
 // output goes to outputPath when given (out then stays empty), else into out.
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
                 const std::string& input = {}, const std::string& outputPath = {});
+
+// The bytes of a lexicon of "ab" whose tree then holds a node of depth 0: every search that
+// reaches that node fails with "Range check error" ("abc", "a??"; "ab" does not).
+std::string DamagedLexicon();

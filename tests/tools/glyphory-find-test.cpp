@@ -97,14 +97,126 @@ TEST_F(FindTest, ATextLongerThan255IsCut) {
     EXPECT_EQ(Find({"--min-length", "1", std::string(254, 'z') + "ab"}).out, "a\n");
 }
 
-TEST_F(FindTest, SearchErrorsPrintTheirMessage) {
-    for (const char* text : {"e?", "A?", "1?"}) {
-        const ToolRun run = Find({text});
-        EXPECT_EQ(run.status, 1) << text;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "glyphory-find: '" + std::string(text) +
-                               "': Lexicon Array : Index Out Of Bounds\n");
+TEST_F(FindTest, AQueryThatFailsKeepsItsPlaceAndTheOthersAreAnswered) {
+    const std::string damaged = dir.Write("damaged.lex", DamagedLexicon());
+    const std::string failed = "Range check error";
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {{"abc"}, "", "", "glyphory-find: 'abc': " + failed + "\n"},
+        {{"ab", "abc", "a??", "ab"},
+         "",
+         "ab:\nab\n\nabc:\n\na??:\n\nab:\nab\n",
+         "glyphory-find: 'abc': " + failed + "\nglyphory-find: 'a?\?': " + failed + "\n"},
+        {{"--count", "-"},
+         "abc\nab\n",
+         "abc:\n\nab:\n1\n",
+         "glyphory-find: 'abc': " + failed + "\n"},
+        {{"--json", "abc", "a??", "ab"},
+         "",
+         "{\"query\":\"abc\",\"mode\":\"rack\",\"error\":\"" + failed +
+             "\"}\n{\"query\":\"a??\",\"mode\":\"pattern\",\"error\":\"" + failed +
+             "\"}\n{\"query\":\"ab\",\"mode\":\"rack\",\"count\":1,\"words\":[{\"word\":"
+             "\"ab\",\"length\":2}]}\n",
+         "glyphory-find: 'abc': " + failed + "\nglyphory-find: 'a?\?': " + failed + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin(), {"--no-cache", "--lexicon", damaged});
+        const ToolRun run = RunTool(GLYPHORY_FIND_PATH, args, row.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
     }
+}
+
+TEST_F(FindTest, StandardInputThatCannotBeReadIsAnError) {
+    struct Row {
+        std::string redirection;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {"< /", "glyphory-find: cannot read standard input: Is a directory\n"},
+        {"<&-", "glyphory-find: cannot read standard input: Bad file descriptor\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.redirection);
+        const ToolRun run =
+            RunTool("/bin/sh", {"-c", "exec \"$0\" --lexicon \"$1\" ab - " + row.redirection,
+                                GLYPHORY_FIND_PATH, lexicon});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "ab:\nab\nba\n");
+        EXPECT_EQ(run.err, row.err);
+    }
+}
+
+// Runs glyphory-find with its address space limited to kilobytes (ulimit -v).
+ToolRun FindWithin(int kilobytes, const std::vector<std::string>& args,
+                   const std::string& inputPath = "/dev/null") {
+    std::vector<std::string> shellArgs = {
+        "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$@\" < \"$0\"", inputPath,
+        GLYPHORY_FIND_PATH};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return RunTool("/bin/sh", shellArgs);
+}
+
+bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+    return __has_feature(address_sanitizer);
+#else
+    return false;
+#endif
+}
+
+// With too little memory for a thread's stack the queries are answered on the one thread
+// there is; with too little for anything, the run says so. It never dies of a signal.
+TEST_F(FindTest, LittleMemoryIsNeverASignal) {
+    if (Sanitized())
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+    std::vector<std::string> lexicons = {lexicon};
+    const std::string program = GLYPHORY_FIND_PATH;
+    const std::string standard = program.substr(0, program.rfind('/')) + "/OSPD.lex";
+    if (!TempDir::Read(standard).empty())
+        lexicons.push_back(standard); // large enough to run short of memory at every step
+    for (const std::string& used : lexicons) {
+        const std::vector<std::string> args = {"--lexicon", used, "--count", "retains", "stainer"};
+        const std::string answer = RunTool(GLYPHORY_FIND_PATH, args).out;
+        for (int kilobytes = 5000; kilobytes <= 40000; kilobytes += 1000) {
+            SCOPED_TRACE(used + " within " + std::to_string(kilobytes) + " KB");
+            const ToolRun run = FindWithin(kilobytes, args);
+            ASSERT_NE(run.status, -1) << "died of a signal";
+            if (run.status == 0) {
+                EXPECT_EQ(run.out, answer);
+            } else {
+                // "out of memory", or the lexicon's loader's "Out of memory".
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.err.rfind("glyphory-find: ", 0), 0u) << run.err;
+                EXPECT_NE(run.err.find("ut of memory\n"), std::string::npos) << run.err;
+            }
+        }
+    }
+    // Room for the tool, none for a second thread's stack: the batch runs on the first.
+    const ToolRun oneThread = FindWithin(12000, {"--lexicon", lexicon, "ab", "ba"});
+    EXPECT_EQ(oneThread.status, 0) << oneThread.err;
+    EXPECT_EQ(oneThread.out, "ab:\nab\nba\n\nba:\nab\nba\n");
+}
+
+// A line of standard input is kept only up to its 255th character as it streams: a line of
+// many megabytes takes no more memory than a short one.
+TEST_F(FindTest, ALongLineOfInputTakesNoMoreMemoryThanAShortOne) {
+    if (Sanitized())
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+    const std::string input = dir.Write("long-line", std::string(16 << 20, 'a') + "\nab\n");
+    const ToolRun run = FindWithin(40000, {"--lexicon", lexicon, "--count", "-"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(255, 'a') + ":\n0\n\nab:\n2\n");
 }
 
 TEST_F(FindTest, EveryOptionListsWhatItShould) {
@@ -280,13 +392,13 @@ TEST_F(FindTest, CombinationsThatDoNotGoTogetherAreRefused) {
     }
 }
 
-TEST_F(FindTest, AQueryFromStandardInputThatCannotRunEndsTheRun) {
+TEST_F(FindTest, AQueryFromStandardInputThatCannotRunKeepsItsPlace) {
     const ToolRun run =
         RunTool(GLYPHORY_FIND_PATH, {"--lexicon", lexicon, "--blanks", "1", "-"}, "b\na?\nab\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "b:\nab\nba\n");
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "glyphory-find: 'a?': --blanks applies to racks; a pattern has '?' for any letter");
+    EXPECT_EQ(run.out, "b:\nab\nba\n\na?:\n\nab:\nab\nad\nba\nabc\nbad\ncab\ndab\n");
+    EXPECT_EQ(run.err,
+              "glyphory-find: 'a?': --blanks applies to racks; a pattern has '?' for any letter\n");
 }
 
 TEST_F(FindTest, AFailedWriteIsAnError) {

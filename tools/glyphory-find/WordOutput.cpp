@@ -218,6 +218,14 @@ void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
     out.Append("]}\n");
 }
 
+void AppendJsonError(OutputBuffer& out, std::string_view query, bool pattern,
+                     std::string_view error) {
+    char* at = out.Reserve(JsonRoom(query.size()) + JsonRoom(error.size()) + 64);
+    at = PutJsonString(Put(at, "{\"query\":"), query);
+    at = Put(at, pattern ? ",\"mode\":\"pattern\",\"error\":" : ",\"mode\":\"rack\",\"error\":");
+    out.Commit(Put(PutJsonString(at, error), "}\n"));
+}
+
 std::string JsonString(std::string_view text) {
     std::string out(JsonRoom(text.size()), '\0');
     out.resize(static_cast<std::size_t>(PutJsonString(out.data(), text) - out.data()));

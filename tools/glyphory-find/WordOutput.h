@@ -27,6 +27,11 @@ void AppendLines(OutputBuffer& out, TFoundWords& words, const FindOptions& optio
 void AppendJson(OutputBuffer& out, std::string_view query, TFoundWords& words,
                 const FindOptions& options, bool pattern);
 
+// Appends the JSON line of a query that could not be answered, in place of its result:
+// {"query":"...","mode":"pattern","error":"..."}
+void AppendJsonError(OutputBuffer& out, std::string_view query, bool pattern,
+                     std::string_view error);
+
 // text as a JSON string: printable ASCII as it stands, every other byte as \u00XX.
 std::string JsonString(std::string_view text);
 

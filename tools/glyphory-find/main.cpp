@@ -6,6 +6,7 @@
 
 #include "runtime/AppPath.h"
 #include "runtime/Files.h"
+#include "system/StandardDescriptors.h"
 #include "zqLexicon.h"
 #include "zqWordFinder.h"
 #include "zqWordLists.h"
@@ -17,7 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +30,8 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNotWords = 3;
+
+constexpr const char* OutOfMemory = "out of memory";
 
 std::string FailText(const std::string& message) {
     return "glyphory-find: " + Printable(message) + "\n";
@@ -116,26 +121,32 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
         thread_local TFoundWords words;
         const TWordQuery query = MakeQuery(options, text, regex);
         const bool pattern = TzqWordFinder::IsPattern(query);
-        if (auto usage = QueryUsageError(options, pattern, finder.Tiles(query))) {
-            error = UsageText("'" + text + "': " + *usage);
-            return ExitUsage;
-        }
-        try {
-            finder.Find(query, words);
-        } catch (const Exception& failure) {
-            error = FailText("'" + text + "': " + failure.Message());
-            return ExitFailure;
-        }
-        if (options.json) {
-            AppendJson(out, text, words, options, pattern);
-            return 0;
-        }
-        if (several) {
+        if (several && !options.json) {
             out.Append(first ? "" : "\n");
             out.Append(text);
             out.Append(":\n");
         }
-        AppendLines(out, words, options, pattern);
+        // A query that cannot be answered keeps its place: its block, or a JSON line that
+        // tells why, and the reason on standard error.
+        auto fail = [&](int status, const std::string& reason) {
+            if (options.json)
+                AppendJsonError(out, text, pattern, reason);
+            error = FailText("'" + text + "': " + reason);
+            return status;
+        };
+        if (auto usage = QueryUsageError(options, pattern, finder.Tiles(query)))
+            return fail(ExitUsage, *usage);
+        try {
+            finder.Find(query, words);
+        } catch (const Exception& failure) {
+            return fail(ExitFailure, failure.Message());
+        } catch (const std::bad_alloc&) {
+            return fail(ExitFailure, OutOfMemory);
+        }
+        if (options.json)
+            AppendJson(out, text, words, options, pattern);
+        else
+            AppendLines(out, words, options, pattern);
         return 0;
     };
     // The finder only reads the lexicon: a batch's queries run side by side.
@@ -158,9 +169,7 @@ std::optional<std::string> ArgumentUsageError(const FindOptions& options,
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string usageError;
     const auto options =
         ParseFindOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
@@ -204,4 +213,19 @@ int main(int argc, char** argv) {
     const int status = options->check ? RunChecks(*options, finder, written)
                                       : RunQueries(*options, finder, regex.get(), written);
     return Finish(status, written);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Fail's message, written without taking memory, of which there may be none.
+        WriteAll(STDERR_FILENO, "glyphory-find: out of memory\n");
+    } catch (const std::exception& error) {
+        Fail(error.what());
+    }
+    return ExitFailure;
 }
