@@ -47,8 +47,11 @@ const char* const FindUsage =
     "  printf 'retains\\nstainer\\n' | glyphory-find --json --count -\n"
     "  glyphory-find --check retains qxz\n"
     "\n"
-    "Exit status: 0 done; 1 the lexicon or a search failed, or output could not be written;\n"
-    "2 bad usage; 3 --check found words the lexicon lacks.\n";
+    "A query that fails keeps its place, its error on standard error, and the others are\n"
+    "answered.\n"
+    "\n"
+    "Exit status: 0 done; 1 the lexicon, a search or reading standard input failed, or output\n"
+    "could not be written; 2 bad usage; 3 --check found words the lexicon lacks.\n";
 
 namespace {
 
