@@ -335,10 +335,14 @@ TEST_F(LexcTest, RefusesUnwritableWordsAndLeavesTheOutputAlone) {
         EXPECT_EQ(FilesInWork(), (std::vector<std::string>{"out.lex", "words.txt"}));
     }
 
-    const Outcome fromStdin = Lexc({}, "ok\n\x1A\n");
-    EXPECT_EQ(fromStdin.status, 1);
-    EXPECT_EQ(fromStdin.out, "");
-    EXPECT_EQ(fromStdin.err, "glyphory-lexc: <stdin>:2: byte 0x1A cannot be written\n");
+    // Standard input, named or not, is "<stdin>" in the message.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-"}}) {
+        SCOPED_TRACE(args.empty() ? "no WORDLIST" : "-");
+        const Outcome fromStdin = Lexc(args, "ok\n\x1A\n");
+        EXPECT_EQ(fromStdin.status, 1);
+        EXPECT_EQ(fromStdin.out, "");
+        EXPECT_EQ(fromStdin.err, "glyphory-lexc: <stdin>:2: byte 0x1A cannot be written\n");
+    }
 }
 
 TEST_F(LexcTest, ReportsFailedReadsAndWrites) {
@@ -397,7 +401,9 @@ TEST_F(LexcTest, ReplacesALinksTargetAndKeepsModeAndOwner) {
         ASSERT_EQ(::chown((Work() + "/real/target.lex").c_str(), 4321, 4322), 0);
     }
     std::filesystem::create_symlink("real/target.lex", Work() + "/link.lex");
-    std::filesystem::create_symlink("link.lex", Work() + "/link-to-link.lex");
+    // A relative target is read from the link's own folder, not from the current one.
+    std::filesystem::create_symlink("target.lex", Work() + "/real/hop.lex");
+    std::filesystem::create_symlink("real/hop.lex", Work() + "/link-to-link.lex");
     std::filesystem::create_symlink("real/new.lex", Work() + "/dangling.lex");
 
     for (const char* link : {"link.lex", "link-to-link.lex", "dangling.lex"}) {
@@ -415,7 +421,8 @@ TEST_F(LexcTest, ReplacesALinksTargetAndKeepsModeAndOwner) {
         EXPECT_EQ(kept.owner, 4321U);
         EXPECT_EQ(kept.group, 4322U);
     }
-    EXPECT_EQ(FilesIn(Work() + "/real"), (std::vector<std::string>{"new.lex", "target.lex"}));
+    EXPECT_EQ(FilesIn(Work() + "/real"),
+              (std::vector<std::string>{"hop.lex", "new.lex", "target.lex"}));
     EXPECT_EQ(FilesInWork(),
               (std::vector<std::string>{"dangling.lex", "link-to-link.lex", "link.lex", "real"}));
 
