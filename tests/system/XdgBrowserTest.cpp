@@ -1,6 +1,7 @@
 // Finding the desktop's program for a kind of file: MIME globs, default applications, desktop
 // entries and their Exec lines, each against a folder tree made for the test.
 #include "system/XdgBrowser.h"
+#include "system/XdgFormats.h"
 
 #include "TempDir.h"
 
@@ -351,6 +352,41 @@ TEST(XdgExec, TheProgramIsTheEntrysFirstArgument) {
         EXPECT_EQ(DesktopEntryProgram(id, tree.Env()), program) << id;
 }
 
+// A desktop entry's Name for a messages locale: the most specific of the localized keys the
+// entry has, in the order lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang, then the
+// plain key; the encoding plays no part. Each localized Name says its own locale.
+TEST(XdgDesktopEntry, NameFollowsTheMessagesLocale) {
+    struct Case {
+        const char* locale;
+        std::vector<std::string> names; // the localized Names the entry has
+        const char* expected;
+    };
+    const std::vector<std::string> all = {"de", "de@euro", "de_DE", "de_DE@euro", "de_AT"};
+    const Case cases[] = {
+        {"de_DE.UTF-8@euro", all, "de_DE@euro"},
+        {"de_DE.UTF-8@euro", {"de", "de@euro", "de_DE"}, "de_DE"},
+        {"de_DE@euro", {"de", "de@euro"}, "de@euro"},
+        {"de_DE.UTF-8@euro", {"de"}, "de"},
+        {"de_DE.UTF-8", all, "de_DE"},
+        {"de_DE.UTF-8", {"de", "de@euro", "de_AT"}, "de"},
+        {"de_DE", {"de"}, "de"},
+        {"de", all, "de"},
+        {"de@euro", all, "de@euro"},
+        {"de_CH.UTF-8", {"de_DE", "de_AT", "de@euro"}, "plain"},
+        {"fr_FR.UTF-8", all, "plain"},
+        {"C", {"C"}, "plain"},
+        {"POSIX", {"POSIX"}, "plain"},
+        {"", all, "plain"},
+    };
+    for (const Case& c : cases) {
+        std::string entry = "[Desktop Entry]\nName=plain\n";
+        for (const std::string& name : c.names)
+            entry += "Name[" + name + "]=" + name + "\n";
+        EXPECT_EQ(ParseDesktopEntry(entry, c.locale).launch.name, c.expected)
+            << c.locale << " with " << entry;
+    }
+}
+
 // Everything a lookup needs, each piece replaceable.
 Files Complete() {
     return {
@@ -456,6 +492,10 @@ TEST(XdgBrowser, ReadsTheProcessEnvironment) {
     EXPECT_EQ(read.path, fixture.path);
     EXPECT_EQ(read.messages, "de_AT.UTF-8@euro");
     EXPECT_EQ(BrowserForExtension(".htm").name, "Web (AT)");
+    // An empty variable counts as unset, and LANG alone is enough.
+    env.Set("LC_MESSAGES", "");
+    env.Set("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(BrowserForExtension(".htm").name, "Netz");
 }
 
 } // namespace
