@@ -337,6 +337,9 @@ void SkinDataTest::damagedSkinsRaiseAndKeepTheSkinBefore_data() {
     QTest::newRow("line of nothing known")
         << PackSkin(Skin1With("[Skin]\n", "[Skin]\nwhat is this\n"))
         << "Skin error: line 6 is neither a section, a key nor a comment: what is this";
+    QTest::newRow("key of no name")
+        << PackSkin(Skin1With("[Skin]\n", "[Skin]\n =x\n"))
+        << "Skin error: line 6 is neither a section, a key nor a comment: =x";
 }
 
 void SkinDataTest::damagedSkinsRaiseAndKeepTheSkinBefore() {
