@@ -322,39 +322,55 @@ void TListBoxTest::selectsOneLineAndNeverEdits() {
     QCOMPARE(box.Lines(), QStringList({"ant", "bee", "cat"}));
 }
 
+// The height asked for is the frame on both sides, `lines` whole lines and `spare` pixels
+// more (fewer when negative); the list keeps its frame and the most whole lines that fit, at
+// least one. `frame` is the width of a plain box frame, -1 for the style's own.
 void TListBoxTest::integralGeometryShowsWholeLines_data() {
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<int>("height");
-    QTest::newRow("10 px") << 10 << 200;
-    QTest::newRow("16 px") << 16 << 200;
-    QTest::newRow("16 px, odd height") << 16 << 157;
-    QTest::newRow("23 px") << 23 << 300;
-    QTest::newRow("16 px, too low for a line") << 16 << 5;
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("spare");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("10 px, 12 lines exactly") << 10 << -1 << 12 << 0 << 12;
+    QTest::newRow("16 px, a pixel short of 9 lines") << 16 << -1 << 9 << -1 << 8;
+    QTest::newRow("16 px, 8 lines and 5 pixels") << 16 << -1 << 8 << 5 << 8;
+    QTest::newRow("23 px, frame 3, a pixel short of 6 lines") << 23 << 3 << 6 << -1 << 5;
+    QTest::newRow("23 px, frame 3, 5 lines and 3 pixels") << 23 << 3 << 5 << 3 << 5;
+    QTest::newRow("16 px, no frame, 7 lines exactly") << 16 << 0 << 7 << 0 << 7;
+    QTest::newRow("16 px, a pixel short of one line") << 16 << -1 << 1 << -1 << 1;
+    QTest::newRow("16 px, frame 3, too low for a line") << 16 << 3 << 0 << 2 << 1;
 }
 
 void TListBoxTest::integralGeometryShowsWholeLines() {
     QFETCH(int, pixelSize);
-    QFETCH(int, height);
+    QFETCH(int, frame);
+    QFETCH(int, lines);
+    QFETCH(int, spare);
+    QFETCH(int, shown);
     QWidget window;
     window.resize(400, 400);
     TListBox box(&window);
     QFont font = box.font();
     font.setPixelSize(pixelSize);
     box.setFont(font);
-    QStringList lines;
+    if (frame >= 0) {
+        box.setFrameStyle(frame == 0 ? QFrame::NoFrame : QFrame::Box | QFrame::Plain);
+        box.setLineWidth(frame);
+    }
+    QStringList content;
     for (int i = 0; i < 40; ++i)
-        lines << QString::asprintf("%2d\tword", i);
-    box.SetLines(lines);
+        content << QString::asprintf("%2d\tword", i);
+    box.SetLines(content);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (frame >= 0)
+        QCOMPARE(box.frameWidth(), frame);
 
-    box.SetIntegralGeometry(3, 4, 238, height);
     const int line = box.LineHeight();
-    const int inside = box.height() - 2 * box.frameWidth();
-    QCOMPARE(box.geometry().topLeft(), QPoint(3, 4));
-    QCOMPARE(box.width(), 238);
-    QCOMPARE(inside % line, 0);
-    QCOMPARE(inside / line, std::max(1, (height - 2 * box.frameWidth()) / line));
+    const int frames = 2 * box.frameWidth();
+    box.SetIntegralGeometry(3, 4, 238, frames + lines * line + spare);
+    QCOMPARE(box.geometry(), QRect(3, 4, 238, frames + shown * line));
+    const int inside = shown * line;
     // The view must lay its lines out at LineHeight and leave the whole inside to them.
     QCOMPARE(box.viewport()->height(), inside);
     const QRect first = box.visualRect(box.model()->index(0, 0));

@@ -567,10 +567,11 @@ private slots:
         const QRect list = InClient(form->lbWordsFound);
         QCOMPARE(list.topLeft(), QPoint(6, 6));
         QCOMPARE(list.width(), 238);
+        // The frame and the most whole lines that fit in 166 pixels.
+        const int line = form->lbWordsFound->LineHeight();
         QVERIFY(list.height() <= 166);
-        QCOMPARE((list.height() - 2 * form->lbWordsFound->frameWidth()) %
-                     form->lbWordsFound->LineHeight(),
-                 0);
+        QVERIFY(list.height() + line > 166);
+        QCOMPARE((list.height() - 2 * form->lbWordsFound->frameWidth()) % line, 0);
         QCOMPARE(form->edAnagram->maxLength(), 25);
         QCOMPARE(form->btnDec->focusPolicy(), Qt::NoFocus);
         QCOMPARE(form->windowTitle(), QStringLiteral("Glyphory - v" GLYPHORY_TEST_VERSION));
