@@ -65,5 +65,6 @@ void ActivatePrevInstance(const std::string& folder, std::string_view name,
 
 // Accepts the next pending connection on listenFd whose peer runs as the effective user
 // (SO_PEERCRED); connections of other users are closed unread. The connection is non-blocking
-// and close-on-exec. -1 when none is pending (or accepting fails).
+// and close-on-exec. -1 when none is pending (errno EAGAIN) or accepting fails (errno tells
+// why: EMFILE when this process is out of descriptors, for one).
 int AcceptOwnUser(int listenFd);

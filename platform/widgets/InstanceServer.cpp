@@ -6,34 +6,54 @@
 #include "widgets/WindowActivation.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 TInstanceServer::TInstanceServer(int listenFd,
                                  std::function<void(const std::string& token)> onActivate,
-                                 QObject* parent)
-    : QObject(parent), listenFd_(listenFd), onActivate_(std::move(onActivate)) {
+                                 const TInstanceServerLimits& limits, QObject* parent)
+    : QObject(parent), listenFd_(listenFd), onActivate_(std::move(onActivate)), limits_(limits) {
     if (listenFd_ < 0)
         return;
-    auto* notifier = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this,
+    listener_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(listener_, &QSocketNotifier::activated, this,
             [this] { CallEventHandler([this] { AcceptPending(); }); });
+    backoff_ = new QTimer(this);
+    backoff_->setSingleShot(true);
+    connect(backoff_, &QTimer::timeout, this, [this] { WatchListener(); });
+    timeouts_ = new QTimer(this);
+    timeouts_->setSingleShot(true);
+    connect(timeouts_, &QTimer::timeout, this, [this] { DropOverdue(); });
 }
 
-TInstanceServer::~TInstanceServer() {
-    // The notifiers go with this object, their children; the connections are ours to close.
-    for (const auto& connection : connections_)
-        ::close(connection.first);
-}
+// The connections close with the map, the notifiers go with this object, their children.
+TInstanceServer::~TInstanceServer() = default;
 
 void TInstanceServer::AcceptPending() {
-    for (int fd; (fd = AcceptOwnUser(listenFd_)) >= 0;) {
+    while (connections_.size() < limits_.maxPending) {
+        FileDescriptor connection(AcceptOwnUser(listenFd_));
+        if (!connection.Valid()) {
+            // With none left the socket goes quiet; after any other failure it stays readable,
+            // and the loop would come straight back here.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                backoff_->start(limits_.acceptBackoff);
+                WatchListener();
+            }
+            return;
+        }
+        const int fd = connection.Get();
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connections_[fd] = Connection{notifier, {}};
+        connections_.emplace(
+            fd, Connection{
+                    std::move(connection), notifier, TClock::now() + limits_.requestTimeout, {}});
         connect(notifier, &QSocketNotifier::activated, this,
                 [this, fd] { CallEventHandler([this, fd] { Read(fd); }); });
+        WatchListener();
+        ScheduleTimeouts();
         // What arrived with the connection is read now rather than after another round of the
         // loop; a notifier only tells of what comes later once the socket has been read dry.
         Read(fd);
@@ -60,7 +80,41 @@ void TInstanceServer::Drop(int fd) {
     found->second.notifier->setEnabled(false);
     found->second.notifier->deleteLater();
     connections_.erase(found);
-    ::close(fd);
+    WatchListener();
+    ScheduleTimeouts();
+}
+
+void TInstanceServer::DropOverdue() {
+    const TClock::time_point now = TClock::now();
+    for (auto next = connections_.begin(); next != connections_.end();) {
+        // Drop takes only its own entry from the map, so the next one stays valid.
+        const int fd = next->first;
+        const bool overdue = next->second.deadline <= now;
+        ++next;
+        if (overdue)
+            Drop(fd);
+    }
+    // A coarse timer may come a little early, with nothing overdue yet.
+    ScheduleTimeouts();
+}
+
+void TInstanceServer::ScheduleTimeouts() {
+    if (connections_.empty()) {
+        timeouts_->stop();
+        return;
+    }
+    const auto first = std::min_element(
+        connections_.begin(), connections_.end(),
+        [](const auto& a, const auto& b) { return a.second.deadline < b.second.deadline; });
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(first->second.deadline - TClock::now());
+    timeouts_->start(std::max(wait, std::chrono::milliseconds(0)));
+}
+
+void TInstanceServer::WatchListener() {
+    // At the cap, further connections wait in the socket's queue, costing no descriptor; the
+    // listener is watched again as soon as one goes.
+    listener_->setEnabled(!backoff_->isActive() && connections_.size() < limits_.maxPending);
 }
 
 void BringForward(QWidget& window, const std::string& token) {

@@ -142,6 +142,35 @@ picture_distance() {
 # Ends the program $1 and waits for it.
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
+# The CPU time, user and system, that the process $1 uses in the next $2 seconds, in seconds
+# ("0.07").
+cpu_used() {
+    local before after
+    # The command name may hold blanks; the figures come after its closing parenthesis.
+    before=$(sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }') || return 1
+    sleep "$2"
+    after=$(sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }') || return 1
+    awk "BEGIN { printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK) }"
+}
+
+# The socket through which a second start reaches the running instance, for the guard's folder
+# in the runtime folder $1.
+instance_socket() { echo "$1/glyphory/Glyphory-Brimvale-Software.socket"; }
+
+# Holds $2 idle connections to the socket $1 as the session's user, as a hostile process of the
+# same user would, replacing those the program closes; its process id goes to $held, its report
+# ("held N of COUNT, refused R", after a second) to $work/held.log.
+hold_connections() {
+    local python=/usr/bin/python3
+    [[ -x $python ]] || python=python3
+    # A copy the session's user can read wherever the source tree is.
+    install -m 755 "$(dirname "${BASH_SOURCE[0]}")/hold-connections.py" "$work/"
+    (exec "${E2E_AS[@]}" "$python" "$work/hold-connections.py" "$1" "$2" >"$work/held.log" 2>&1) &
+    # shellcheck disable=SC2034 # read by the session
+    held=$!
+    wait_for 10 grep -q held "$work/held.log"
+}
+
 # The window's titles, and the logo it opens on (read by the session scripts).
 # shellcheck disable=SC2034
 main_title='^Glyphory - v'

@@ -2,8 +2,9 @@
 # The installed program under an X11 window manager (openbox on Xvfb), used as a person would:
 # the error box of a start without a lexicon, one title bar, the logo then the list, a rack
 # typed into the list, a second start that brings a covered or minimized window forward, help
-# in a window of its own, a missing help file, closing, a start after a crash and a start with
-# no private folder for the guard. Screenshots go to BUILD_DIR/e2e/openbox-*.png.
+# in a window of its own, closing, idle connections held on the guard's socket, a missing help
+# file, a start after a crash and a start with no private folder for the guard. Screenshots go
+# to BUILD_DIR/e2e/openbox-*.png.
 #
 # Usage: tests/e2e/openbox-session.sh [BUILD_DIR]
 SESSION=openbox
@@ -179,6 +180,41 @@ click_at $(close_button)
 wait_for 10 ended "$first" || e2e_fail "the program did not end"
 wait_for 5 bash -c '! xdotool search --onlyvisible --name "Glyphory Help"' ||
     e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "1,100 idle connections held on the guard's socket: the window idles, Help opens"
+start held "$prefix"
+held_pid=$started
+wait_for 60 window_named "$main_title" || e2e_fail "no window for the start with connections held"
+window=$(window_named "$main_title")
+# The descriptors of a usual desktop session, so that the connections could use them all up.
+prlimit --pid "$held_pid" --nofile=1024:1024 || e2e_fail "cannot set the window's descriptor limit"
+sleep 4 # the logo's three seconds
+hold_connections "$(instance_socket "$XDG_RUNTIME_DIR")" 1100 ||
+    e2e_fail "the connections were not held: $(cat "$work/held.log")"
+programs+=("$held")
+used=$(cpu_used "$held_pid" 5)
+e2e_log "CPU used in 5 s with the connections held: $used s ($(cat "$work/held.log"))"
+awk "BEGIN { exit !($used <= 1) }" || e2e_fail "the window used $used s of CPU in 5 s"
+window_geometry "$window"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 window_named "Glyphory Help" || e2e_fail "no help window with the connections held"
+# A window that cannot open files or talk to the X server gets a frame but paints nothing.
+help=$(window_named "Glyphory Help")
+shows_help() {
+    window_geometry "$help" && screenshot "$work/help.png" "$X" "$Y" "$WIDTH" "$HEIGHT" &&
+        grep -qi contents <<<"$(read_picture "$work/help.png")"
+}
+wait_for 10 shows_help || e2e_fail "the help window shows no help with the connections held"
+screenshot "$shots/openbox-held-help.png"
+# Once the connections go, a second start reaches the window again.
+stop "$held"
+start after-held "$prefix"
+wait_for 10 ended "$started" || e2e_fail "the start after the connections did not end"
+wait_for 5 bash -c "[[ \$(xprop -root _NET_ACTIVE_WINDOW) == *$(printf '0x%x' "$window") ]]" ||
+    e2e_fail "the start after the connections did not bring the window forward"
+stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"

@@ -2,7 +2,8 @@
 # The installed program as a native Wayland client of sway (headless), used as a person
 # would: the error box of a start without a lexicon, no server-side title bar, the logo then
 # the list, a rack typed into the list, a second start with a launcher's activation token that
-# brings a covered window forward, help in a window of its own, a missing help file, closing.
+# brings a covered window forward, help in a window of its own, closing, idle connections held
+# on the guard's socket, a missing help file.
 # Screenshots go to BUILD_DIR/e2e/wayland-*.png.
 #
 # Usage: tests/e2e/wayland-session.sh [BUILD_DIR]   (run as root, it makes a user for sway)
@@ -152,6 +153,42 @@ view_geometry "$main_title"
 click_at $(close_button)
 wait_for 10 ended "$first" || e2e_fail "the program did not end"
 wait_for 5 no_view_named "Glyphory Help" || e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "1,100 idle connections held on the guard's socket: the window idles, Help opens"
+start held "$prefix"
+held_pid=$started
+wait_for 60 view_named "$main_title" || e2e_fail "no window for the start with connections held"
+# The descriptors of a usual desktop session, so that the connections could use them all up.
+# Set as its user: root may lack the capability to change another user's limits.
+"${E2E_AS[@]}" prlimit --pid "$held_pid" --nofile=1024:1024 ||
+    e2e_fail "cannot set the window's descriptor limit"
+sleep 4 # the logo's three seconds
+hold_connections "$(instance_socket "$XDG_RUNTIME_DIR")" 1100 ||
+    e2e_fail "the connections were not held: $(cat "$work/held.log")"
+programs+=("$held")
+used=$(cpu_used "$held_pid" 5)
+e2e_log "CPU used in 5 s with the connections held: $used s ($(cat "$work/held.log"))"
+awk "BEGIN { exit !($used <= 1) }" || e2e_fail "the window used $used s of CPU in 5 s"
+view_geometry "$main_title"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 view_named "Glyphory Help" || e2e_fail "no help window with the connections held"
+# A window that cannot open files or talk to the compositor gets no page painted.
+shows_help() {
+    view_geometry "Glyphory Help" && screenshot "$work/help.png" "$X" "$Y" "$WIDTH" "$HEIGHT" &&
+        grep -qi contents <<<"$(read_picture "$work/help.png")"
+}
+wait_for 10 shows_help || e2e_fail "the help window shows no help with the connections held"
+screenshot "$shots/wayland-held-help.png"
+# Once the connections go, a second start reaches the window again.
+stop "$held"
+token=$(as_user "$e2e_wayland" token) || e2e_fail "sway gave no activation token"
+start after-held "$prefix" XDG_ACTIVATION_TOKEN="$token"
+wait_for 10 ended "$started" || e2e_fail "the start after the connections did not end"
+wait_for 5 view_focused "$main_title" ||
+    e2e_fail "the start after the connections did not bring the window forward"
+stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"

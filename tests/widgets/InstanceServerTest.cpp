@@ -11,8 +11,15 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,7 +28,10 @@ namespace {
 
 constexpr std::string_view Name = "Glyphory  - Brimvale Software";
 
-// A client of the server that sends bytes of its own choosing.
+using namespace std::chrono_literals;
+
+// A client of the server that sends bytes of its own choosing. Connecting does not wait: a
+// client the socket's queue has no room for is not connected.
 class Client {
 public:
     explicit Client(const std::string& socketPath) {
@@ -42,6 +52,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool Connected() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
     bool Send(const std::string& bytes) const {
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(bytes.size());
@@ -59,6 +70,38 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// The descriptors this process has open.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The CPU time this process has used, in seconds.
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Until it goes, new descriptors fail with EMFILE: the limit is lowered to the lowest free one.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorsUsedUp() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit saved_{};
 };
 
 } // namespace
@@ -116,7 +159,11 @@ private slots:
         const TInstanceGuard guard(dir.Path(), Name);
         QVERIFY(guard.ListenFd() >= 0);
         int calls = 0;
-        const TInstanceServer server(guard.ListenFd(), [&](const std::string&) { ++calls; });
+        // Long enough that the one which says nothing is still there at the end.
+        TInstanceServerLimits limits;
+        limits.requestTimeout = 60s;
+        const TInstanceServer server(
+            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
         const std::string socket = InstanceSocketPath(dir.Path(), Name);
 
         // One that says nothing and stays must not keep the others waiting.
@@ -149,6 +196,117 @@ private slots:
         ActivatePrevInstance(dir.Path(), Name);
         QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
         QVERIFY(!silent.HungUp());
+    }
+
+    // Connections that say nothing take no more than the cap of descriptors however many
+    // come, and a second start gets through as soon as they go.
+    void holdsNoMoreConnectionsThanItsCap() {
+        const TempDir dir;
+        const TInstanceGuard guard(dir.Path(), Name);
+        QVERIFY(guard.ListenFd() >= 0);
+        int calls = 0;
+        TInstanceServerLimits limits;
+        limits.requestTimeout = 60s;
+        const TInstanceServer server(
+            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
+        const std::string socket = InstanceSocketPath(dir.Path(), Name);
+        const std::size_t before = OpenDescriptors();
+
+        // The loop runs between the attempts, so that the server takes all it is willing to.
+        constexpr std::size_t Flood = 40;
+        std::vector<std::unique_ptr<Client>> flood;
+        (void)QTest::qWaitFor(
+            [&] {
+                auto client = std::make_unique<Client>(socket);
+                if (client->Connected())
+                    flood.push_back(std::move(client));
+                return flood.size() == Flood;
+            },
+            1000);
+        QVERIFY2(flood.size() > limits.maxPending, "the flood never reached the cap");
+        const std::size_t held = OpenDescriptors() - before - flood.size();
+        QVERIFY2(held <= limits.maxPending, std::to_string(held).c_str());
+        QCOMPARE(calls, 0);
+
+        flood.clear();
+        QTRY_COMPARE(OpenDescriptors(), before);
+        // The flood's last connections may still fill the queue for a moment, closed but not
+        // yet taken: a start then fails at once, as a start that a user repeats would.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (calls == 0)
+                ActivatePrevInstance(dir.Path(), Name);
+            return calls > 0;
+        }));
+    }
+
+    // A connection that has not sent its whole request in time is dropped, counted from its
+    // acceptance, so that sending a byte now and then does not keep it either.
+    void dropsConnectionsThatTakeTooLong() {
+        const TempDir dir;
+        const TInstanceGuard guard(dir.Path(), Name);
+        QVERIFY(guard.ListenFd() >= 0);
+        int calls = 0;
+        TInstanceServerLimits limits;
+        limits.requestTimeout = 200ms;
+        const TInstanceServer server(
+            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
+        const std::string socket = InstanceSocketPath(dir.Path(), Name);
+
+        const struct {
+            const char* name;
+            std::string first;
+            bool trickles;
+        } slow[] = {
+            {"silent", "", false},
+            {"half a request", "activ", false},
+            // A byte at each look, far fewer in the wait than make a request too long.
+            {"trickling", "", true},
+        };
+        for (const auto& c : slow) {
+            const Client client(socket);
+            QVERIFY(client.Connected());
+            QVERIFY(c.first.empty() || client.Send(c.first));
+            const bool dropped = QTest::qWaitFor(
+                [&] {
+                    if (c.trickles)
+                        client.Send("a");
+                    return client.HungUp();
+                },
+                1500);
+            QVERIFY2(dropped, c.name);
+        }
+        QCOMPARE(calls, 0);
+
+        ActivatePrevInstance(dir.Path(), Name);
+        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
+    }
+
+    // Out of descriptors, the waiting connection keeps the socket readable: the server leaves
+    // it alone for a while instead of spinning on it, and takes the request once it can.
+    void backsOffWhileAcceptingFails() {
+        const TempDir dir;
+        const TInstanceGuard guard(dir.Path(), Name);
+        QVERIFY(guard.ListenFd() >= 0);
+        int calls = 0;
+        TInstanceServerLimits limits;
+        limits.acceptBackoff = 100ms;
+        const TInstanceServer server(
+            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
+        const Client client(InstanceSocketPath(dir.Path(), Name));
+        QVERIFY(client.Connected());
+        QVERIFY(client.Send(FormatInstanceRequest({})));
+
+        {
+            const DescriptorsUsedUp usedUp;
+            QVERIFY(::fcntl(client.Fd(), F_DUPFD_CLOEXEC, 0) < 0 && errno == EMFILE);
+            // A spinning loop takes the whole second, or its share of a busy machine's.
+            const double began = CpuSeconds();
+            QTest::qWait(1000);
+            const double used = CpuSeconds() - began;
+            QVERIFY2(used < 0.1, std::to_string(used).c_str());
+            QCOMPARE(calls, 0);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
     }
 };
 
