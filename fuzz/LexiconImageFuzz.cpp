@@ -2,8 +2,9 @@
 // takes: an image that passes the checks must be a tree every walk gets through, and lists of
 // words by length that it carries and that pass the full check must answer as the walk does.
 //
-// The input is the image; its checksum is made to fit and its stamp is taken as the file's,
-// so that the fuzzer gets past both to the checks of the tree itself.
+// The input is the image; its stamp is taken as the file's. It is read as a sealed image is
+// (the tree checked, not the checksum, the lists taken unverified), and then with its checksum
+// made to fit, in full, so that the fuzzer gets past both to the checks of the tree itself.
 #include "runtime/MemoryBlock.h"
 #include "zqLexicon.h"
 #include "zqLexiconAnagram.h"
@@ -44,7 +45,8 @@ std::string Found(const TzqWordFinder& finder, const char* text, TFoundWords& fo
     return words;
 }
 
-void Search(TzqLexicon& lexicon, const TWordLists& lists) {
+// Searches lexicon; with verified lists, the lists must answer as the walk does.
+void Search(TzqLexicon& lexicon, const TWordLists& lists, bool verified) {
     TComponent owner(nullptr);
     auto* search = new TzqLexiconAnagram(&owner);
     search->SetLexicon(&lexicon);
@@ -52,7 +54,7 @@ void Search(TzqLexicon& lexicon, const TWordLists& lists) {
     const TzqWordFinder listing(lexicon, &lists);
     TFoundWords found;
     for (const char* text : {"?", "??", "???", "????"})
-        if (Found(finder, text, found) != Found(listing, text, found))
+        if (Found(finder, text, found) != Found(listing, text, found) && verified)
             __builtin_trap();
     for (const char* text : {"????", "a?", "?b??", "etaoinshrdlu", "zzz"}) {
         try {
@@ -77,17 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLexiconStamp stamp;
     if (bytes.size() >= LexiconImageHeaderSize) {
         std::memcpy(&stamp, bytes.data() + StampAt, sizeof(stamp));
-        const std::uint64_t checksum = LexiconImageChecksum(
-            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        std::memcpy(bytes.data() + 8, &checksum, sizeof(checksum));
     }
-    TzqLexicon lexicon(nullptr);
-    std::string_view appendix;
-    TWordLists lists;
-    if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", TImageCheck::Full,
-                         &appendix)) {
-        lists.Take(appendix, lexicon, true);
-        Search(lexicon, lists);
+    for (const TImageCheck check : {TImageCheck::Structure, TImageCheck::Full}) {
+        const bool full = check == TImageCheck::Full;
+        if (full && bytes.size() >= LexiconImageHeaderSize) {
+            const std::uint64_t checksum = LexiconImageChecksum(
+                reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            std::memcpy(bytes.data() + 8, &checksum, sizeof(checksum));
+        }
+        TzqLexicon lexicon(nullptr);
+        std::string_view appendix;
+        TWordLists lists;
+        if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", check,
+                             &appendix)) {
+            lists.Take(appendix, lexicon, full);
+            Search(lexicon, lists, full);
+        }
     }
     return 0;
 }

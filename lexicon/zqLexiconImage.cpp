@@ -11,7 +11,8 @@
 namespace {
 
 constexpr char Magic[8] = {'G', 'L', 'Y', 'P', 'H', 'L', 'E', 'X'};
-constexpr std::uint32_t FormatVersion = 2;
+constexpr std::uint32_t FormatVersion = 3;
+constexpr std::size_t MaxSource = 1024;
 constexpr std::uint32_t ByteOrderMark = 0x01020304;
 constexpr std::size_t ChecksumOffset = sizeof(Magic);
 constexpr std::size_t CheckedFrom = ChecksumOffset + sizeof(std::uint64_t);
@@ -38,13 +39,15 @@ struct ImageHeader {
     std::array<std::int32_t, 128> initialIndex;
     std::uint32_t zero2; // pads the appendix's size to its alignment
     std::uint64_t appendixSize;
+    std::uint16_t sourceLength;
+    char source[MaxSource];
 };
 static_assert(std::is_trivially_copyable_v<ImageHeader>);
 static_assert(sizeof(ImageHeader) <= LexiconImageHeaderSize);
 static_assert(offsetof(ImageHeader, checksum) == ChecksumOffset);
 static_assert(offsetof(ImageHeader, version) == 16 && offsetof(ImageHeader, nodeCount) == 28);
 static_assert(offsetof(ImageHeader, title) == 72 && offsetof(ImageHeader, initialIndex) == 844);
-static_assert(offsetof(ImageHeader, appendixSize) == 1360);
+static_assert(offsetof(ImageHeader, appendixSize) == 1360 && offsetof(ImageHeader, source) == 1370);
 
 // A node as the image holds it: TLexNode's layout, with the word end as a plain byte so that
 // it can be checked before anything reads it as a bool.
@@ -99,17 +102,34 @@ bool HeaderFits(const ImageHeader& header, std::size_t size, const TLexiconStamp
     return header.appendixSize <= body && body - header.appendixSize == nodes * sizeof(TLexNode);
 }
 
-// Whether the first letters point at nodes of the tree, as a loaded lexicon's do: the walks
-// read them through the bounds test, but a wrong entry would start a search in the wrong place.
-bool InitialsFit(const ImageHeader& header) {
-    for (const std::int32_t index : header.initialIndex)
-        if (index < 0 || index > header.nodeCount)
-            return false;
-    if (header.initialIndex[0] != 0)
-        return false;
+ImageNode NodeAt(const unsigned char* nodes, std::int32_t index) {
+    ImageNode node{};
+    std::memcpy(&node, nodes + static_cast<std::size_t>(index - 1) * sizeof(node), sizeof(node));
+    return node;
+}
+
+// Whether the first letters point where a loaded lexicon's do: each initial at a depth-1 node
+// of its letter, before the sentinel, and no other letter anywhere. A walk starts there and
+// stops at the next depth-1 node, so a wrong entry would start a search in the wrong place,
+// or at the sentinel, past which a walk reads no tree.
+bool InitialsFit(const ImageHeader& header, const unsigned char* nodes) {
+    std::array<bool, 128> initial{};
     for (int i = 0; i < header.initials.length; ++i) {
         const auto letter = static_cast<unsigned char>(header.initials.chars[i]);
         if (letter == 0 || letter >= 127 || header.initialIndex[letter] == 0)
+            return false;
+        initial[letter] = true;
+    }
+    if (header.initialIndex[0] != 0)
+        return false;
+    for (std::size_t letter = 1; letter < initial.size(); ++letter) {
+        const std::int32_t index = header.initialIndex[letter];
+        if (index == 0)
+            continue;
+        if (!initial[letter] || index < 1 || index >= header.nodeCount)
+            return false;
+        const ImageNode node = NodeAt(nodes, index);
+        if (node.depth != 1 || node.letter != letter)
             return false;
     }
     return true;
@@ -119,14 +139,16 @@ bool InitialsFit(const ImageHeader& header) {
 // letter's top bit, word-end values past 1, the zero byte), and where its link lies.
 constexpr std::uint64_t ForeignBits =
     std::bit_cast<std::uint64_t>(ImageNode{0, 0x80, 0, 0xFE, 0xFF});
+constexpr std::uint64_t DepthBits = std::bit_cast<std::uint64_t>(ImageNode{0, 0, 0xFF, 0, 0});
 constexpr int NextShift = std::endian::native == std::endian::little ? 0 : 32;
 
-// Whether every node is one the loader can make and every link leads forward to a node of
-// the tree, the last node linking nowhere: a walk that follows them must end.
+// Whether every node is one the loader can make, at a depth of 1 or more, and every link leads
+// forward to a node of the tree, the last node linking nowhere: a walk that follows them must
+// end.
 bool NodesFit(const unsigned char* bytes, std::int32_t count) {
-    ImageNode last{};
-    std::memcpy(&last, bytes + static_cast<std::size_t>(count - 1) * sizeof(last), sizeof(last));
-    if (last.next != 0 || last.letter >= 128 || last.wordEnd != 0 || last.zero != 0)
+    const ImageNode last = NodeAt(bytes, count);
+    if (last.next != 0 || last.letter >= 128 || last.depth == 0 || last.wordEnd != 0 ||
+        last.zero != 0)
         return false;
     // One pass over the nodes as numbers, without early exits, so that the compiler keeps it
     // in vector registers. Node i (from 1) must link to one of i + 1 to count: unsigned,
@@ -139,9 +161,26 @@ bool NodesFit(const unsigned char* bytes, std::int32_t count) {
         std::memcpy(&word, bytes + (i - 1) * sizeof(word), sizeof(word));
         const auto next = static_cast<std::uint32_t>(word >> NextShift);
         foreign |= word & ForeignBits;
-        outside |= static_cast<std::uint32_t>(next - i - 1 >= limit - i);
+        outside |= static_cast<std::uint32_t>(next - i - 1 >= limit - i) |
+                   static_cast<std::uint32_t>((word & DepthBits) == 0);
     }
     return foreign == 0 && outside == 0;
+}
+
+ImageHeader HeaderOf(const unsigned char* bytes) {
+    ImageHeader header{};
+    std::memcpy(&header, bytes, sizeof(header));
+    return header;
+}
+
+// The checks that make every walk end: see LoadLexiconImage.
+bool TreeFits(const unsigned char* bytes, std::size_t size, const TLexiconStamp& stamp) {
+    if (size < LexiconImageHeaderSize)
+        return false;
+    const ImageHeader header = HeaderOf(bytes);
+    const unsigned char* nodes = bytes + LexiconImageHeaderSize;
+    return HeaderFits(header, size, stamp) && InitialsFit(header, nodes) &&
+           NodesFit(nodes, header.nodeCount);
 }
 
 } // namespace
@@ -173,7 +212,7 @@ std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size) 
 }
 
 std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
-                         std::string_view appendix) {
+                         std::string_view appendix, std::string_view source) {
     const std::int32_t count = lexicon.NodeCount();
     const std::size_t nodesEnd =
         LexiconImageHeaderSize + static_cast<std::size_t>(count) * sizeof(ImageNode);
@@ -186,6 +225,10 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
     header.nodeCount = count;
     header.stamp = stamp;
     header.appendixSize = appendix.size();
+    if (source.size() <= MaxSource) {
+        header.sourceLength = static_cast<std::uint16_t>(source.size());
+        std::memcpy(header.source, source.data(), source.size());
+    }
     header.title = ToImageText(lexicon.LexTitle());
     header.copyright = ToImageText(lexicon.LexCopyright());
     header.initials = ToImageText(lexicon.Initials());
@@ -211,16 +254,14 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
                       const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check,
                       std::string_view* appendix) {
-    if (!image || size < LexiconImageHeaderSize || image.Size() < size)
+    if (!image || image.Size() < size)
         return false;
     const auto* bytes = static_cast<const unsigned char*>(image.Data());
-    ImageHeader header{};
-    std::memcpy(&header, bytes, sizeof(header));
-    if (!HeaderFits(header, size, stamp) || !InitialsFit(header))
+    if (!TreeFits(bytes, size, stamp))
         return false;
+    const ImageHeader header = HeaderOf(bytes);
     const unsigned char* nodes = bytes + LexiconImageHeaderSize;
-    if (check == TImageCheck::Full && (header.checksum != LexiconImageChecksum(bytes, size) ||
-                                       !NodesFit(nodes, header.nodeCount)))
+    if (check == TImageCheck::Full && header.checksum != LexiconImageChecksum(bytes, size))
         return false;
 
     lexicon.FreeNodes();
@@ -241,4 +282,19 @@ bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
             std::string_view(reinterpret_cast<const char*>(bytes) + (size - header.appendixSize),
                              static_cast<std::size_t>(header.appendixSize));
     return true;
+}
+
+bool IsSoundLexiconImage(std::string_view image, const TLexiconStamp& stamp) {
+    return TreeFits(reinterpret_cast<const unsigned char*>(image.data()), image.size(), stamp);
+}
+
+std::optional<TLexiconImageSource> LexiconImageSource(std::string_view header) {
+    if (header.size() < sizeof(ImageHeader))
+        return std::nullopt;
+    const ImageHeader fields = HeaderOf(reinterpret_cast<const unsigned char*>(header.data()));
+    if (std::memcmp(fields.magic, Magic, sizeof(Magic)) != 0 || fields.version != FormatVersion ||
+        fields.byteOrder != ByteOrderMark || fields.sourceLength == 0 ||
+        fields.sourceLength > MaxSource)
+        return std::nullopt;
+    return TLexiconImageSource{fields.stamp, std::string(fields.source, fields.sourceLength)};
 }

@@ -12,6 +12,8 @@
 //   byte 72    the title, the rights notice and the initials, each a length byte and 255 bytes
 //   byte 844   the index of first letters: 128 node numbers of 32 bits, entry 0 unused
 //   byte 1360  the size of the appendix (64 bits)
+//   byte 1368  the full path of the source, a length (16 bits) and up to 1024 bytes; empty
+//              when the path is longer
 //   byte 4096  the nodes: Next (32 bits), letter, depth, word end (0 or 1), a zero byte
 //   then       the appendix: bytes a user of the image keeps with the tree (a search's index
 //              of it, say), which the image carries and checksums but does not read
@@ -22,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,28 +45,45 @@ struct TLexiconStamp {
 // Where the nodes begin in an image, and so the header's size: one page of 4 KB.
 constexpr std::size_t LexiconImageHeaderSize = 4096;
 
-// The image of lexicon, a loaded lexicon whose file has the given stamp, carrying appendix.
+// The image of lexicon, a loaded lexicon whose file has the given stamp, carrying appendix;
+// source names the file, for whoever tidies a folder of images.
 std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
-                         std::string_view appendix = {});
+                         std::string_view appendix = {}, std::string_view source = {});
 
 // How much of an image LoadLexiconImage reads before it takes it.
 enum class TImageCheck {
-    // The header, the checksum and every node: reads the whole image.
+    // The checksum, and the tree as with Structure.
     Full,
-    // The header alone, for an image the caller knows to be as this program wrote it (it is
-    // valid by construction): spares reading megabytes that a search may not need.
-    Header,
+    // The tree alone, for an image the caller knows to be as this program wrote it: its
+    // header and every node, but not the checksum over the appendix as well, which a search
+    // may not need to read.
+    Structure,
 };
 
 // Makes lexicon hold the tree of image, whose size bytes the block holds, when image is a
 // sound image of the file with the given stamp: its header is this build's and describes the
-// file and the image's size, and (TImageCheck::Full) its checksum matches and its links stay
-// inside the tree and only lead forward, so that every walk ends. LexFileName becomes
-// fileName, and appendix (when given) views the image's appendix, which stays in memory while
-// lexicon holds this tree. Gives false and leaves lexicon unchanged otherwise.
+// file and the image's size; every link stays inside the tree and leads forward, every node
+// has a depth of 1 or more and no bits a loaded lexicon's nodes lack, and every entry of the
+// index of first letters names a depth-1 node of its letter before the last node (the
+// sentinel), and only the initials have one: so every walk ends, whatever the bytes. With
+// TImageCheck::Full the checksum must match as well. LexFileName becomes fileName, and
+// appendix (when given) views the image's appendix, which stays in memory while lexicon holds
+// this tree. Gives false and leaves lexicon unchanged otherwise.
 bool LoadLexiconImage(TzqLexicon& lexicon, MemoryBlock image, std::size_t size,
                       const TLexiconStamp& stamp, std::string_view fileName, TImageCheck check,
                       std::string_view* appendix = nullptr);
+
+// Whether image holds a tree that LoadLexiconImage takes (the checksum aside) for stamp.
+bool IsSoundLexiconImage(std::string_view image, const TLexiconStamp& stamp);
+
+// The file an image was made of, as its header tells: its stamp and full path. Nothing when
+// header (the first LexiconImageHeaderSize bytes of an image, or fewer) is no header of this
+// build's or names no path.
+struct TLexiconImageSource {
+    TLexiconStamp stamp;
+    std::string path;
+};
+std::optional<TLexiconImageSource> LexiconImageSource(std::string_view header);
 
 // The checksum an image of size bytes at data carries in its bytes 8 to 15.
 std::uint64_t LexiconImageChecksum(const unsigned char* data, std::size_t size);

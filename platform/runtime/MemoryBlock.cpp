@@ -1,6 +1,7 @@
 #include "runtime/MemoryBlock.h"
 
 #include "runtime/Exceptions.h"
+#include "system/RetryOnInterrupt.h"
 
 #include <cstdint>
 #include <sys/mman.h>
@@ -64,6 +65,19 @@ MemoryBlock MemoryBlock::MapFile(int fd, std::size_t size) noexcept {
     ::madvise(raw, size, MADV_POPULATE_READ);
     block.data_ = raw;
     block.size_ = size;
+    return block;
+}
+
+MemoryBlock MemoryBlock::ReadFile(int fd, std::size_t size) {
+    MemoryBlock block(size);
+    auto* into = static_cast<char*>(block.data_);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got = RetryOnInterrupt(
+            [&] { return ::pread(fd, into + done, size - done, static_cast<off_t>(done)); });
+        if (got <= 0) // a file that shrank, or one that cannot be read
+            return MemoryBlock();
+        done += static_cast<std::size_t>(got);
+    }
     return block;
 }
 

@@ -23,6 +23,11 @@ public:
     // through, so it suits files that are replaced rather than rewritten.
     static MemoryBlock MapFile(int fd, std::size_t size) noexcept;
 
+    // A copy of the first size bytes of the open file fd in a block of its own, which nothing
+    // done to the file can change; an empty block when they cannot all be read. Raises
+    // EOutOfMemory as the constructor does.
+    static MemoryBlock ReadFile(int fd, std::size_t size);
+
     // For BigBlockAllocator: a block of at least bytes, as the constructor makes it but whole
     // huge pages, that only ReturnBigBlock with the same bytes releases.
     static void* TakeBigBlock(std::size_t bytes);

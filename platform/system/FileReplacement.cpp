@@ -19,6 +19,8 @@ namespace {
 constexpr std::string_view TemporaryMark = ".tmp-";
 constexpr std::size_t RandomPart = 6;
 
+constexpr std::int64_t AbandonedAfterNs = 3600LL * 1'000'000'000;
+
 // The temporary file the signal handler removes: set and cleared only while those signals are
 // blocked, so that the handler never sees a half-made name or a file already renamed.
 const char* volatile temporaryToRemove = nullptr;
@@ -168,4 +170,15 @@ std::optional<pid_t> TemporaryFileMaker(std::string_view name) {
     if (error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0)
         return std::nullopt;
     return pid;
+}
+
+bool IsAbandonedTemporaryFile(const std::string& path, std::string_view name, const TClock& clock) {
+    const auto maker = TemporaryFileMaker(name);
+    if (!maker)
+        return false;
+    // A process of another user's answers EPERM: it runs.
+    if (::kill(*maker, 0) != 0 && errno == ESRCH)
+        return true;
+    const auto state = FileStateOf(path);
+    return state && state->modifiedNs + AbandonedAfterNs < clock.NowNs();
 }

@@ -3,6 +3,7 @@
 // contents or all of the new ones, after a crash as well.
 #pragma once
 
+#include "system/Clock.h"
 #include "system/FileDescriptor.h"
 #include "system/FileState.h"
 
@@ -62,3 +63,9 @@ std::optional<TFileState> ReplaceFile(const std::string& path, std::string_view 
 // The process that made the temporary file of a replacement named name (no folder); nothing
 // when name is no such file's.
 std::optional<pid_t> TemporaryFileMaker(std::string_view name);
+
+// Whether the file at path, named name, is the temporary file of a replacement that nobody
+// will finish: its maker has ended (killed, say, before it could remove it), or the file was
+// last written more than an hour ago by clock, far longer than a replacement takes, when its
+// maker's process number may have gone to another process since.
+bool IsAbandonedTemporaryFile(const std::string& path, std::string_view name, const TClock& clock);

@@ -58,10 +58,21 @@ bool MayMakeIn(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && (info.st_uid == ::geteuid() || info.st_uid == 0);
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The base-directory rules let a program make a missing state or cache folder, mode 0700 (set
-// outright, past the umask). An existing folder on the way is left as it is.
-void MakeMissingParents(const std::string& folder) {
-    for (std::size_t slash = 1; (slash = folder.find('/', slash)) != std::string::npos; ++slash) {
+// outright, past the umask), but only below base, a folder that exists: the home, or the
+// folder holding the one a variable names. A home that does not exist (root's may be
+// /nonexistent) gets nothing made in its place. An existing folder on the way is left as it
+// is.
+void MakeMissingParents(const std::string& folder, const std::string& base) {
+    if (!IsFolder(base) || !folder.starts_with(base))
+        return;
+    for (std::size_t slash = base.size() + (base == "/" ? 0 : 1);
+         (slash = folder.find('/', slash)) != std::string::npos; ++slash) {
         const std::string parent = folder.substr(0, slash);
         if (::access(parent.c_str(), F_OK) == 0)
             continue;
@@ -73,25 +84,30 @@ void MakeMissingParents(const std::string& folder) {
 
 struct Candidate {
     std::string folder;
-    bool makeParents;
+    std::optional<std::string> base; // below which missing folders are made; none when none
 };
+
+// The folder a variable names, with the folder holding it as the base.
+Candidate InVariable(const std::string& value) {
+    return {value + SubFolder, Parent(value)};
+}
 
 std::vector<Candidate> InstanceCandidates() {
     std::vector<Candidate> candidates;
     const auto runtime = AbsoluteVariable("XDG_RUNTIME_DIR");
     if (runtime && IsUserOnlyFolder(*runtime))
-        candidates.push_back({*runtime + SubFolder, false});
+        candidates.push_back({*runtime + SubFolder, std::nullopt});
     if (const auto state = AbsoluteVariable("XDG_STATE_HOME"))
-        candidates.push_back({*state + SubFolder, true});
+        candidates.push_back(InVariable(*state));
     else if (const auto home = AbsoluteVariable("HOME"))
-        candidates.push_back({*home + "/.local/state" + SubFolder, true});
+        candidates.push_back({*home + "/.local/state" + SubFolder, *home});
     return candidates;
 }
 
 std::string FirstSafe(const std::vector<Candidate>& candidates) {
     for (const Candidate& candidate : candidates) {
-        if (candidate.makeParents)
-            MakeMissingParents(candidate.folder);
+        if (candidate.base)
+            MakeMissingParents(candidate.folder, *candidate.base);
         if (MakeUserOnly(candidate.folder))
             return candidate.folder;
     }
@@ -116,8 +132,8 @@ std::string InstanceFolder() {
 
 std::string CacheFolder() {
     if (const auto cache = AbsoluteVariable("XDG_CACHE_HOME"))
-        return FirstSafe({{*cache + SubFolder, true}});
+        return FirstSafe({InVariable(*cache)});
     if (const auto home = AbsoluteVariable("HOME"))
-        return FirstSafe({{*home + "/.cache" + SubFolder, true}});
+        return FirstSafe({{*home + "/.cache" + SubFolder, *home}});
     return {};
 }

@@ -19,7 +19,8 @@ bool IsUserOnlyFolder(const std::string& folder);
 //     IsUserOnlyFolder (the session's own runtime folder, gone at log-out);
 //  2. $XDG_STATE_HOME/glyphory, or $HOME/.local/state/glyphory when $XDG_STATE_HOME is not an
 //     absolute path, when $HOME is one (the folders above it are made with mode 0700 where
-//     missing, as the base-directory rules ask).
+//     missing, as the base-directory rules ask, but only inside a home that exists, or inside
+//     the folder that holds $XDG_STATE_HOME: a home such as /nonexistent gets nothing).
 // A candidate is safe when it passes IsUserOnlyFolder (a folder made here is set to 0700
 // whatever the umask) and the folder holding it is owned by the user or root and writable by
 // nobody else, so that nobody else can swap it. A folder made in advance by someone else, open
@@ -28,6 +29,7 @@ bool IsUserOnlyFolder(const std::string& folder);
 std::string InstanceFolder();
 
 // The cache's folder: $XDG_CACHE_HOME/glyphory, or $HOME/.cache/glyphory when $XDG_CACHE_HOME
-// is not an absolute path, made when missing and judged safe as InstanceFolder judges its
-// candidates. Empty when it is not safe: the program then works without its cache.
+// is not an absolute path, made when missing (inside an existing home or folder holding
+// $XDG_CACHE_HOME only, as above) and judged safe as InstanceFolder judges its candidates. Empty
+// when it is not safe: the program then works without its cache.
 std::string CacheFolder();

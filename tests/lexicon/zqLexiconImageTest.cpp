@@ -40,13 +40,13 @@ protected:
 
     // Maps bytes from a file, as a run maps a saved image, and offers it to lexicon.
     bool Load(TzqLexicon& lexicon, const std::string& bytes, const TLexiconStamp& stamp = Stamp,
-              std::string_view* appendix = nullptr) {
+              std::string_view* appendix = nullptr, TImageCheck check = TImageCheck::Full) {
         const std::string path = dir.Write("image", bytes);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         MemoryBlock block = MemoryBlock::MapFile(fd, bytes.size());
         ::close(fd);
-        return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image",
-                                TImageCheck::Full, appendix);
+        return LoadLexiconImage(lexicon, std::move(block), bytes.size(), stamp, "from-image", check,
+                                appendix);
     }
 
     static void ExpectSameTree(const TzqLexicon& a, const TzqLexicon& b) {
@@ -134,13 +134,27 @@ TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
     const std::uint8_t marked = 'a' | 0x80;
     const std::int32_t bigger = count + 1;
     const std::int32_t outside = count + 1;
+    const std::int32_t sentinel = count;
+    const std::int32_t secondNode = 2; // "ab"'s b, at depth 2
+    const std::int32_t initialB = source.InitialNode('b');
+    ASSERT_EQ(source.InitialNode('a'), 1);
+    ASSERT_EQ(source.InitialNode('e'), 0);
+    // The sentinel made to look like a first 'a' (depth 1 already), and named as one.
+    std::string sentinelA = image;
+    sentinelA[NodeAt(count) + 4] = 'a';
+    std::memcpy(sentinelA.data() + InitialIndexAt + 4 * 'a', &sentinel, sizeof(sentinel));
+    const std::uint64_t sum = LexiconImageChecksum(
+        reinterpret_cast<const unsigned char*>(sentinelA.data()), sentinelA.size());
+    std::memcpy(sentinelA.data() + 8, &sum, sizeof(sum));
 
+    // Checked whether sealed or not, but for the checksum, which only a full check reads.
     const struct {
         const char* what;
         std::string bytes;
         TLexiconStamp stamp;
+        bool checksumOnly = false;
     } cases[] = {
-        {"a flipped bit", flipped, Stamp},
+        {"a flipped bit", flipped, Stamp, true},
         {"a file changed since", image, touched},
         {"another file", image, otherFile},
         {"cut short", image.substr(0, image.size() - 8), Stamp},
@@ -148,8 +162,8 @@ TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
         {"only part of the header", image.substr(0, 100), Stamp},
         {"nothing", "", Stamp},
         {"another magic", Patched(0, "GLYPHLEY", 8), Stamp},
-        {"an earlier version", Patched(VersionAt, std::uint32_t{1}), Stamp},
-        {"a version to come", Patched(VersionAt, std::uint32_t{3}), Stamp},
+        {"an earlier version", Patched(VersionAt, std::uint32_t{2}), Stamp},
+        {"a version to come", Patched(VersionAt, std::uint32_t{4}), Stamp},
         {"an appendix bigger than the file", Patched(AppendixSizeAt, ~std::uint64_t{0}), Stamp},
         {"another node size", Patched(NodeSizeAt, std::uint32_t{16}), Stamp},
         {"another byte order", Patched(ByteOrderAt, std::uint32_t{0x04030201}), Stamp},
@@ -164,16 +178,42 @@ TEST_F(LexiconImageTest, TakesNothingButASoundImageOfTheSameFile) {
         {"a filled padding byte", Patched(NodeAt(2) + 7, std::uint8_t{1}), Stamp},
         {"a first letter outside the tree", Patched(InitialIndexAt + 4 * 'a', outside), Stamp},
         {"an initial with no node", Patched(InitialIndexAt + 4 * 'z', std::int32_t{0}), Stamp},
+        {"a first letter at the sentinel", Patched(InitialIndexAt + 4 * 'a', sentinel), Stamp},
+        {"a first letter at a sentinel that looks like one", sentinelA, Stamp},
+        {"a first letter at a deeper node", Patched(InitialIndexAt + 4 * 'a', secondNode), Stamp},
+        {"a first letter at another letter", Patched(InitialIndexAt + 4 * 'a', initialB), Stamp},
+        {"a node for a letter no word begins with",
+         Patched(InitialIndexAt + 4 * 'e', std::int32_t{1}), Stamp},
+        {"a node at depth 0", Patched(NodeAt(2) + 5, std::uint8_t{0}), Stamp},
+        {"a last node at depth 0", Patched(NodeAt(count) + 5, std::uint8_t{0}), Stamp},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TzqLexicon lexicon(nullptr);
-        lexicon.SetLexFileName(source.LexFileName());
-        EXPECT_FALSE(Load(lexicon, c.bytes, c.stamp));
-        // Refused, the loaded lexicon stays as it was.
-        ExpectSameTree(lexicon, source);
-        EXPECT_EQ(lexicon.LexFileName(), source.LexFileName());
+        for (const TImageCheck check : {TImageCheck::Full, TImageCheck::Structure}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (check == TImageCheck::Full ? ", full" : ", sealed"));
+            TzqLexicon lexicon(nullptr);
+            lexicon.SetLexFileName(source.LexFileName());
+            const bool refused = !Load(lexicon, c.bytes, c.stamp, nullptr, check);
+            EXPECT_EQ(refused, check == TImageCheck::Full || !c.checksumOnly);
+            if (refused) {
+                // Refused, the loaded lexicon stays as it was.
+                ExpectSameTree(lexicon, source);
+                EXPECT_EQ(lexicon.LexFileName(), source.LexFileName());
+            }
+        }
     }
+}
+
+TEST_F(LexiconImageTest, NamesTheFileItWasMadeFrom) {
+    const std::string named = LexiconImage(source, Stamp, {}, "/where/words.lex");
+    const auto found = LexiconImageSource(named.substr(0, LexiconImageHeaderSize));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, "/where/words.lex");
+    EXPECT_TRUE(found->stamp == Stamp);
+    EXPECT_TRUE(IsSoundLexiconImage(named, Stamp));
+    EXPECT_FALSE(LexiconImageSource(image).has_value()); // no path given
+    EXPECT_FALSE(LexiconImageSource(named.substr(0, 100)).has_value());
+    EXPECT_FALSE(LexiconImageSource(LexiconImage(source, Stamp, {}, std::string(1025, 'x'))));
 }
 
 TEST(LexiconImageChecksum, ChangesWithAnyChangedOrMovedWord) {

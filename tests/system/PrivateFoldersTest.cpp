@@ -90,6 +90,8 @@ TEST(InstanceFolder, IsTheFirstSafeCandidateMadeForTheUserAlone) {
         {std::nullopt, shared, home, ""}, // others may swap it
         {std::nullopt, std::nullopt, std::nullopt, ""},
         {std::nullopt, std::nullopt, "relative", ""},
+        {std::nullopt, std::nullopt, home + "/missing", ""}, // a home that does not exist
+        {std::nullopt, home + "/missing/state", home, ""},
     };
     for (const auto& c : cases) {
         environment.Use(c.runtime, c.state, c.home);
@@ -100,6 +102,7 @@ TEST(InstanceFolder, IsTheFirstSafeCandidateMadeForTheUserAlone) {
         }
     }
     ::umask(umask);
+    EXPECT_EQ(ModeOf(home + "/missing"), 0u);
     EXPECT_EQ(ModeOf(home + "/.local"), S_IFDIR | 0700);
     EXPECT_EQ(ModeOf(home + "/.local/state"), S_IFDIR | 0700);
 }
@@ -124,6 +127,8 @@ TEST(CacheFolder, IsTheUsersCacheFolderMadeForTheUserAlone) {
         {std::nullopt, home, home + "/.cache/glyphory"},
         {shared, home, ""}, // others may swap it
         {std::nullopt, std::nullopt, ""},
+        {std::nullopt, home + "/missing", ""}, // a home that does not exist
+        {home + "/missing/cache", home, ""},
     };
     for (const auto& c : cases) {
         environment.UseCache(c.cache, c.home);
@@ -132,6 +137,7 @@ TEST(CacheFolder, IsTheUsersCacheFolderMadeForTheUserAlone) {
             EXPECT_EQ(ModeOf(c.folder), S_IFDIR | 0700) << c.folder;
         }
     }
+    EXPECT_EQ(ModeOf(home + "/missing"), 0u);
 }
 
 // Root with another user's $HOME (sudo may keep it) makes no folder of its own in that home:

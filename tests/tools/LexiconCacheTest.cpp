@@ -1,20 +1,28 @@
 // glyphory-find's cache of decoded lexicons: a lexicon is read once and then mapped from its
 // image, and a changed lexicon, a damaged image or a cache folder that cannot be used never
 // changes what a run lists.
+#include "ImageCacheTidy.h"
 #include "LexiconCache.h"
 #include "OpenWatch.h"
 #include "RunTool.h"
 #include "TempDir.h"
 #include "system/Clock.h"
 #include "zqLexicon.h"
+#include "zqLexiconImage.h"
 #include "zqWordLists.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,16 +99,66 @@ protected:
         std::fclose(file);
     }
 
+    // The names of the files in the cache folder that hold part of a save: its temporary files.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(cache + "/glyphory", error))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                names.push_back(entry.path().filename());
+        return names;
+    }
+
+    // What the cache folder's files take together.
+    std::uint64_t CacheBytes() const {
+        std::uint64_t bytes = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(cache + "/glyphory", error))
+            bytes += entry.file_size();
+        return bytes;
+    }
+
+    void RemoveImages() const {
+        for (const std::string& image : Images()) {
+            std::filesystem::remove(image);
+            std::filesystem::remove(image + ".seal");
+        }
+    }
+
+    // The lexicon the tool loads by default: a real one, some megabytes as an image, and made
+    // by the build long enough ago for a run to save its image.
+    static std::string DefaultLexicon() {
+        return std::filesystem::path(GLYPHORY_FIND_PATH).parent_path() / "OSPD.lex";
+    }
+
+    // Starts the tool with args, its standard input and output the descriptors given.
+    static pid_t Start(std::vector<std::string> args, int input, int output) {
+        args.insert(args.begin(), GLYPHORY_FIND_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+        pid_t child = -1;
+        posix_spawn(&child, GLYPHORY_FIND_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    }
+
     // Loads the lexicon as a run would at a time when its last change lies far enough back
     // for the run to save its image; gives the lexicon's node count.
-    std::int32_t LoadWhenSettled() const {
+    std::int32_t LoadWhenSettled() const { return LoadWhenSettled(lexicon); }
+    static std::int32_t LoadWhenSettled(const std::string& lexicon) {
         struct stat info {};
         EXPECT_EQ(::stat(lexicon.c_str(), &info), 0);
         const TSetClock later(static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 +
                               info.st_ctim.tv_nsec + SettlingNs);
         TzqLexicon loaded(nullptr);
         TWordLists lists;
-        LoadLexiconCached(loaded, lexicon, lists, later);
+        LoadLexiconCached(loaded, lexicon, lists, TImageUse::Map, later);
         return loaded.NodeCount();
     }
 
@@ -179,6 +237,127 @@ TEST_F(LexiconCacheTest, ACacheFolderThatCannotBeUsedOnlyCostsTime) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "bad\ncab\ndab\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A link damaged on the disk, with a seal that still vouches for the image: the run must not
+// follow the link for ever.
+TEST_F(LexiconCacheTest, ASealedImageWithADamagedLinkAnswersOrRefusesButNeverHangs) {
+    ASSERT_GT(LoadWhenSettled(), 0);
+    ASSERT_EQ(Images().size(), 1u);
+    const std::string image = Images()[0];
+    std::string bytes = TempDir::Read(image);
+    // Node 2, the a of "bad", made to link to itself: a walk that skips it stays there.
+    const std::int32_t itself = 2;
+    std::memcpy(bytes.data() + LexiconImageHeaderSize + 8, &itself, sizeof(itself));
+    Overwrite(image, bytes);
+    Overwrite(image + ".seal", SealOf(image));
+    for (const auto& [query, listed] :
+         {std::pair{"?e?", ""}, std::pair{"???", "bad\ncab\ndab\n"}}) {
+        SCOPED_TRACE(query);
+        const ToolRun run = Find({query});
+        EXPECT_NE(run.status, -1);
+        EXPECT_EQ(run.out, listed);
+    }
+}
+
+// Runs stopped (SIGKILL, Ctrl-C, timeout) at every point of their save: what they leave goes
+// with the next run that writes to the cache.
+TEST_F(LexiconCacheTest, FirstRunsKilledWhileSavingLeaveNoTemporaryFileOnceALaterRunHasGoneBy) {
+    const std::vector<std::string> args = {"--lexicon", DefaultLexicon(), "--count", "???????"};
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(devNull, 0);
+    auto run = [&](std::chrono::nanoseconds killAfter, int signal) {
+        const pid_t child = Start(args, devNull, devNull);
+        if (signal != 0) {
+            std::this_thread::sleep_for(killAfter);
+            ::kill(child, signal);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    // A whole first run, to spread the kills over its length.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run({}, 0), 0);
+    const auto firstRun = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(Images().size(), 1u) << "the default lexicon is too fresh to be saved";
+
+    constexpr int Runs = 30;
+    const int signals[] = {SIGKILL, SIGINT, SIGTERM};
+    std::size_t leftBehind = 0;
+    for (int i = 0; i < Runs; ++i) {
+        RemoveImages();
+        run(firstRun * i / Runs, signals[i % 3]);
+        leftBehind += Temporaries().size();
+    }
+    RecordProperty("temporary files seen after the kills", static_cast<int>(leftBehind));
+    EXPECT_EQ(run({}, 0), 0);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    ::close(devNull);
+}
+
+// Each image is some times its lexicon: twenty short-lived copies of the default one would
+// take more than 150 MB if nothing were pruned.
+TEST_F(LexiconCacheTest, TwentyLexiconsLeaveNoMoreThanTheLimit) {
+    const std::string words = TempDir::Read(DefaultLexicon());
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted after use" : "kept");
+        RemoveImages();
+        for (int i = 0; i < 20; ++i) {
+            const std::string copy = dir.Write("copy-" + std::to_string(i) + ".lex", words);
+            ASSERT_GT(LoadWhenSettled(copy), 0);
+            if (deleted)
+                std::filesystem::remove(copy);
+        }
+        EXPECT_LE(CacheBytes(), ImageCacheLimitBytes);
+        // Only the last image outlives its lexicon, until the next save; live ones stay up to
+        // the limit.
+        if (deleted)
+            EXPECT_EQ(Images().size(), 1u);
+        else
+            EXPECT_GT(Images().size(), 1u);
+    }
+}
+
+// A batch from standard input that runs on while its image is cut short and written over in
+// place, as a cleaning tool might: it answers on from what it checked.
+TEST_F(LexiconCacheTest, AnImageChangedUnderALongBatchDoesNotEndIt) {
+    const std::string words =
+        RunTool(GLYPHORY_FIND_PATH, {"--lexicon", DefaultLexicon(), "retains"}).out;
+    ASSERT_FALSE(words.empty());
+    ASSERT_EQ(Images().size(), 1u) << "the default lexicon is too fresh to be saved";
+    const std::string image = Images()[0];
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t batch = Start({"--lexicon", DefaultLexicon(), "-"}, input[0], output[1]);
+    ::close(input[0]);
+    ::close(output[1]);
+    auto read = [&](std::size_t atLeast) {
+        std::string got;
+        char buffer[65536];
+        while (got.size() < atLeast) {
+            const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    };
+    const std::string block = "retains:\n" + words;
+    ASSERT_EQ(::write(input[1], "retains\n", 8), 8);
+    EXPECT_EQ(read(block.size()), block);
+
+    Overwrite(image, std::string(LexiconImageHeaderSize, 'x'));
+    ASSERT_EQ(::write(input[1], "retains\n", 8), 8);
+    ::close(input[1]);
+    EXPECT_EQ(read(SIZE_MAX), "\n" + block);
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(batch, &status, 0), batch);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -153,6 +154,14 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
     return RunQueryBatch(options.texts, answer, several ? BatchThreads() : 1, written);
 }
 
+// A batch from standard input may run for hours: it keeps a copy of the lexicon's image that
+// nothing done to the file can change. One query maps it, which costs far less.
+TImageUse ImageUse(const FindOptions& options) {
+    const bool fromInput =
+        std::find(options.texts.begin(), options.texts.end(), "-") != options.texts.end();
+    return fromInput ? TImageUse::Copy : TImageUse::Map;
+}
+
 // A query given as an argument that cannot run is refused before the lexicon loads.
 std::optional<std::string> ArgumentUsageError(const FindOptions& options,
                                               const TzqWordFinder& finder) {
@@ -204,7 +213,7 @@ int Run(int argc, char** argv) {
         if (options->noCache)
             lexicon.SetLexFileName(path);
         else
-            LoadLexiconCached(lexicon, path, lists);
+            LoadLexiconCached(lexicon, path, lists, ImageUse(*options));
     } catch (const Exception& error) {
         return Fail("cannot load lexicon '" + path + "': " + error.Message());
     }
