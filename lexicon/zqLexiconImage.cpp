@@ -139,7 +139,10 @@ bool InitialsFit(const ImageHeader& header, const unsigned char* nodes) {
 // letter's top bit, word-end values past 1, the zero byte), and where its link lies.
 constexpr std::uint64_t ForeignBits =
     std::bit_cast<std::uint64_t>(ImageNode{0, 0x80, 0, 0xFE, 0xFF});
+// A node's depth byte, and 1 in it: taking one from a depth of 0 borrows from the top bit.
 constexpr std::uint64_t DepthBits = std::bit_cast<std::uint64_t>(ImageNode{0, 0, 0xFF, 0, 0});
+constexpr std::uint64_t DepthOne = std::bit_cast<std::uint64_t>(ImageNode{0, 0, 1, 0, 0});
+static_assert(DepthBits < (std::uint64_t{1} << 63) / 256);
 constexpr int NextShift = std::endian::native == std::endian::little ? 0 : 32;
 
 // Whether every node is one the loader can make, at a depth of 1 or more, and every link leads
@@ -155,16 +158,17 @@ bool NodesFit(const unsigned char* bytes, std::int32_t count) {
     // next - i - 1 must be below count - i.
     const auto limit = static_cast<std::uint32_t>(count);
     std::uint64_t foreign = 0;
+    std::uint64_t shallow = 0;
     std::uint32_t outside = 0;
     for (std::uint32_t i = 1; i < limit; ++i) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes + (i - 1) * sizeof(word), sizeof(word));
         const auto next = static_cast<std::uint32_t>(word >> NextShift);
         foreign |= word & ForeignBits;
-        outside |= static_cast<std::uint32_t>(next - i - 1 >= limit - i) |
-                   static_cast<std::uint32_t>((word & DepthBits) == 0);
+        shallow |= (word & DepthBits) - DepthOne;
+        outside |= static_cast<std::uint32_t>(next - i - 1 >= limit - i);
     }
-    return foreign == 0 && outside == 0;
+    return foreign == 0 && (shallow >> 63) == 0 && outside == 0;
 }
 
 ImageHeader HeaderOf(const unsigned char* bytes) {
