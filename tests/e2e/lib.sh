@@ -171,6 +171,23 @@ hold_connections() {
     wait_for 10 grep -q held "$work/held.log"
 }
 
+# The program $1, its descriptors limited as in a usual desktop session (1024), faces 1,100
+# idle connections held on its guard's socket in $XDG_RUNTIME_DIR: its window may use at most
+# 1 s of CPU in the next 5 s. The connections stay held (hold_connections) for the session to
+# go on with.
+idles_with_connections_held() {
+    local used
+    # Set as its user: root may lack the capability to change another user's limits.
+    "${E2E_AS[@]}" prlimit --pid "$1" --nofile=1024:1024 ||
+        e2e_fail "cannot set the window's descriptor limit"
+    hold_connections "$(instance_socket "$XDG_RUNTIME_DIR")" 1100 ||
+        e2e_fail "the connections were not held: $(cat "$work/held.log")"
+    programs+=("$held")
+    used=$(cpu_used "$1" 5)
+    e2e_log "CPU used in 5 s with the connections held: $used s ($(cat "$work/held.log"))"
+    awk "BEGIN { exit !($used <= 1) }" || e2e_fail "the window used $used s of CPU in 5 s"
+}
+
 # The window's titles, and the logo it opens on (read by the session scripts).
 # shellcheck disable=SC2034
 main_title='^Glyphory - v'

@@ -187,15 +187,8 @@ start held "$prefix"
 held_pid=$started
 wait_for 60 window_named "$main_title" || e2e_fail "no window for the start with connections held"
 window=$(window_named "$main_title")
-# The descriptors of a usual desktop session, so that the connections could use them all up.
-prlimit --pid "$held_pid" --nofile=1024:1024 || e2e_fail "cannot set the window's descriptor limit"
 sleep 4 # the logo's three seconds
-hold_connections "$(instance_socket "$XDG_RUNTIME_DIR")" 1100 ||
-    e2e_fail "the connections were not held: $(cat "$work/held.log")"
-programs+=("$held")
-used=$(cpu_used "$held_pid" 5)
-e2e_log "CPU used in 5 s with the connections held: $used s ($(cat "$work/held.log"))"
-awk "BEGIN { exit !($used <= 1) }" || e2e_fail "the window used $used s of CPU in 5 s"
+idles_with_connections_held "$held_pid"
 window_geometry "$window"
 # shellcheck disable=SC2046
 click_at $(help_button)

@@ -85,6 +85,22 @@ double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
+// A guard in a folder of its own, and a server on its socket that counts the requests it hears.
+struct CountingServer {
+    explicit CountingServer(const TInstanceServerLimits& limits)
+        : guard(dir.Path(), Name),
+          server(
+              guard.ListenFd(), [this](const std::string&) { ++calls; }, limits) {}
+
+    std::string Socket() const { return InstanceSocketPath(dir.Path(), Name); }
+    void SecondStart() const { ActivatePrevInstance(dir.Path(), Name); }
+
+    const TempDir dir;
+    const TInstanceGuard guard;
+    int calls = 0;
+    const TInstanceServer server;
+};
+
 // Until it goes, new descriptors fail with EMFILE: the limit is lowered to the lowest free one.
 class DescriptorsUsedUp {
 public:
@@ -155,16 +171,10 @@ private slots:
     }
 
     void dropsAnythingButTheRequestAndListensOn() {
-        const TempDir dir;
-        const TInstanceGuard guard(dir.Path(), Name);
-        QVERIFY(guard.ListenFd() >= 0);
-        int calls = 0;
         // Long enough that the one which says nothing is still there at the end.
-        TInstanceServerLimits limits;
-        limits.requestTimeout = 60s;
-        const TInstanceServer server(
-            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
-        const std::string socket = InstanceSocketPath(dir.Path(), Name);
+        CountingServer served({.requestTimeout = 60s});
+        QVERIFY(served.guard.ListenFd() >= 0);
+        const std::string socket = served.Socket();
 
         // One that says nothing and stays must not keep the others waiting.
         const Client silent(socket);
@@ -191,25 +201,20 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return client.HungUp(); }),
                      g.sent.substr(0, 20).c_str());
         }
-        QCOMPARE(calls, 0);
+        QCOMPARE(served.calls, 0);
 
-        ActivatePrevInstance(dir.Path(), Name);
-        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
+        served.SecondStart();
+        QVERIFY(QTest::qWaitFor([&] { return served.calls == 1; }));
         QVERIFY(!silent.HungUp());
     }
 
     // Connections that say nothing take no more than the cap of descriptors however many
     // come, and a second start gets through as soon as they go.
     void holdsNoMoreConnectionsThanItsCap() {
-        const TempDir dir;
-        const TInstanceGuard guard(dir.Path(), Name);
-        QVERIFY(guard.ListenFd() >= 0);
-        int calls = 0;
-        TInstanceServerLimits limits;
-        limits.requestTimeout = 60s;
-        const TInstanceServer server(
-            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
-        const std::string socket = InstanceSocketPath(dir.Path(), Name);
+        const TInstanceServerLimits limits{.requestTimeout = 60s};
+        CountingServer served(limits);
+        QVERIFY(served.guard.ListenFd() >= 0);
+        const std::string socket = served.Socket();
         const std::size_t before = OpenDescriptors();
 
         // The loop runs between the attempts, so that the server takes all it is willing to.
@@ -226,31 +231,24 @@ private slots:
         QVERIFY2(flood.size() > limits.maxPending, "the flood never reached the cap");
         const std::size_t held = OpenDescriptors() - before - flood.size();
         QVERIFY2(held <= limits.maxPending, std::to_string(held).c_str());
-        QCOMPARE(calls, 0);
+        QCOMPARE(served.calls, 0);
 
         flood.clear();
         QTRY_COMPARE(OpenDescriptors(), before);
         // The flood's last connections may still fill the queue for a moment, closed but not
         // yet taken: a start then fails at once, as a start that a user repeats would.
         QVERIFY(QTest::qWaitFor([&] {
-            if (calls == 0)
-                ActivatePrevInstance(dir.Path(), Name);
-            return calls > 0;
+            if (served.calls == 0)
+                served.SecondStart();
+            return served.calls > 0;
         }));
     }
 
     // A connection that has not sent its whole request in time is dropped, counted from its
     // acceptance, so that sending a byte now and then does not keep it either.
     void dropsConnectionsThatTakeTooLong() {
-        const TempDir dir;
-        const TInstanceGuard guard(dir.Path(), Name);
-        QVERIFY(guard.ListenFd() >= 0);
-        int calls = 0;
-        TInstanceServerLimits limits;
-        limits.requestTimeout = 200ms;
-        const TInstanceServer server(
-            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
-        const std::string socket = InstanceSocketPath(dir.Path(), Name);
+        CountingServer served({.requestTimeout = 200ms});
+        QVERIFY(served.guard.ListenFd() >= 0);
 
         const struct {
             const char* name;
@@ -263,7 +261,7 @@ private slots:
             {"trickling", "", true},
         };
         for (const auto& c : slow) {
-            const Client client(socket);
+            const Client client(served.Socket());
             QVERIFY(client.Connected());
             QVERIFY(c.first.empty() || client.Send(c.first));
             const bool dropped = QTest::qWaitFor(
@@ -275,24 +273,18 @@ private slots:
                 1500);
             QVERIFY2(dropped, c.name);
         }
-        QCOMPARE(calls, 0);
+        QCOMPARE(served.calls, 0);
 
-        ActivatePrevInstance(dir.Path(), Name);
-        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
+        served.SecondStart();
+        QVERIFY(QTest::qWaitFor([&] { return served.calls == 1; }));
     }
 
     // Out of descriptors, the waiting connection keeps the socket readable: the server leaves
     // it alone for a while instead of spinning on it, and takes the request once it can.
     void backsOffWhileAcceptingFails() {
-        const TempDir dir;
-        const TInstanceGuard guard(dir.Path(), Name);
-        QVERIFY(guard.ListenFd() >= 0);
-        int calls = 0;
-        TInstanceServerLimits limits;
-        limits.acceptBackoff = 100ms;
-        const TInstanceServer server(
-            guard.ListenFd(), [&](const std::string&) { ++calls; }, limits);
-        const Client client(InstanceSocketPath(dir.Path(), Name));
+        CountingServer served({.acceptBackoff = 100ms});
+        QVERIFY(served.guard.ListenFd() >= 0);
+        const Client client(served.Socket());
         QVERIFY(client.Connected());
         QVERIFY(client.Send(FormatInstanceRequest({})));
 
@@ -304,9 +296,9 @@ private slots:
             QTest::qWait(1000);
             const double used = CpuSeconds() - began;
             QVERIFY2(used < 0.1, std::to_string(used).c_str());
-            QCOMPARE(calls, 0);
+            QCOMPARE(served.calls, 0);
         }
-        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return served.calls == 1; }));
     }
 };
 
