@@ -15,7 +15,7 @@ namespace {
 // Every file the cache writes starts so; anything else in the folder is the user's.
 constexpr std::string_view Prefix = "lexicon-";
 constexpr std::string_view ImageSuffix = ".img";
-constexpr std::string_view SealSuffix = ".img.seal";
+constexpr std::string_view SealSuffix = ".seal"; // after the image's name
 
 struct TCachedImage {
     std::string path;
@@ -45,7 +45,7 @@ void Remove(const std::string& path) {
 // only checked in full.
 void RemoveImage(const std::string& path) {
     Remove(path);
-    Remove(path + ".seal");
+    Remove(path + std::string(SealSuffix));
 }
 
 // Whether the lexicon the image at path was made of still exists as it was then.
@@ -65,8 +65,7 @@ void SweepImageCache(const std::string& folder, const TClock& clock) {
         if (IsAbandonedTemporaryFile(path, name, clock))
             Remove(path);
         else if (name.ends_with(SealSuffix) &&
-                 !FileStateOf(
-                     path.substr(0, path.size() - (SealSuffix.size() - ImageSuffix.size()))))
+                 !FileStateOf(path.substr(0, path.size() - SealSuffix.size())))
             Remove(path);
     }
 }
@@ -85,7 +84,7 @@ void PruneImageCache(const std::string& folder, const std::string& kept) {
             RemoveImage(path);
             continue;
         }
-        const auto seal = FileStateOf(path + ".seal");
+        const auto seal = FileStateOf(path + std::string(SealSuffix));
         const std::uint64_t bytes = image->size + (seal ? seal->size : 0);
         images.push_back({path, bytes, image->modifiedNs});
         total += bytes;
