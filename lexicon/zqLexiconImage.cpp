@@ -229,7 +229,7 @@ std::string LexiconImage(const TzqLexicon& lexicon, const TLexiconStamp& stamp,
     header.nodeCount = count;
     header.stamp = stamp;
     header.appendixSize = appendix.size();
-    if (source.size() <= MaxSource) {
+    if (!source.empty() && source.size() <= MaxSource) {
         header.sourceLength = static_cast<std::uint16_t>(source.size());
         std::memcpy(header.source, source.data(), source.size());
     }

@@ -125,10 +125,21 @@ protected:
         }
     }
 
-    // The lexicon the tool loads by default: a real one, some megabytes as an image, and made
-    // by the build long enough ago for a run to save its image.
+    // The lexicon the tool loads by default: a real one, some megabytes as an image, which a
+    // run saves, its last change lying two seconds back (it may not, just after a build: then
+    // this waits that long, once). Empty when the build makes none.
     static std::string DefaultLexicon() {
-        return std::filesystem::path(GLYPHORY_FIND_PATH).parent_path() / "OSPD.lex";
+        const std::string path =
+            std::filesystem::path(GLYPHORY_FIND_PATH).parent_path() / "OSPD.lex";
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return {};
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_ctim.tv_sec) +
+                std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+        std::this_thread::sleep_until(changed + std::chrono::nanoseconds(SettlingNs));
+        return path;
     }
 
     // Starts the tool with args, its standard input and output the descriptors given.
@@ -263,7 +274,10 @@ TEST_F(LexiconCacheTest, ASealedImageWithADamagedLinkAnswersOrRefusesButNeverHan
 // Runs stopped (SIGKILL, Ctrl-C, timeout) at every point of their save: what they leave goes
 // with the next run that writes to the cache.
 TEST_F(LexiconCacheTest, FirstRunsKilledWhileSavingLeaveNoTemporaryFileOnceALaterRunHasGoneBy) {
-    const std::vector<std::string> args = {"--lexicon", DefaultLexicon(), "--count", "???????"};
+    const std::string big = DefaultLexicon();
+    if (big.empty())
+        GTEST_SKIP() << "no default lexicon in this build";
+    const std::vector<std::string> args = {"--lexicon", big, "--count", "???????"};
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     ASSERT_GE(devNull, 0);
     auto run = [&](std::chrono::nanoseconds killAfter, int signal) {
@@ -299,7 +313,10 @@ TEST_F(LexiconCacheTest, FirstRunsKilledWhileSavingLeaveNoTemporaryFileOnceALate
 // Each image is some times its lexicon: twenty short-lived copies of the default one would
 // take more than 150 MB if nothing were pruned.
 TEST_F(LexiconCacheTest, TwentyLexiconsLeaveNoMoreThanTheLimit) {
-    const std::string words = TempDir::Read(DefaultLexicon());
+    const std::string big = DefaultLexicon();
+    if (big.empty())
+        GTEST_SKIP() << "no default lexicon in this build";
+    const std::string words = TempDir::Read(big);
     for (const bool deleted : {true, false}) {
         SCOPED_TRACE(deleted ? "deleted after use" : "kept");
         RemoveImages();
@@ -322,8 +339,10 @@ TEST_F(LexiconCacheTest, TwentyLexiconsLeaveNoMoreThanTheLimit) {
 // A batch from standard input that runs on while its image is cut short and written over in
 // place, as a cleaning tool might: it answers on from what it checked.
 TEST_F(LexiconCacheTest, AnImageChangedUnderALongBatchDoesNotEndIt) {
-    const std::string words =
-        RunTool(GLYPHORY_FIND_PATH, {"--lexicon", DefaultLexicon(), "retains"}).out;
+    const std::string big = DefaultLexicon();
+    if (big.empty())
+        GTEST_SKIP() << "no default lexicon in this build";
+    const std::string words = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", big, "retains"}).out;
     ASSERT_FALSE(words.empty());
     ASSERT_EQ(Images().size(), 1u) << "the default lexicon is too fresh to be saved";
     const std::string image = Images()[0];
@@ -331,7 +350,7 @@ TEST_F(LexiconCacheTest, AnImageChangedUnderALongBatchDoesNotEndIt) {
     int output[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const pid_t batch = Start({"--lexicon", DefaultLexicon(), "-"}, input[0], output[1]);
+    const pid_t batch = Start({"--lexicon", big, "-"}, input[0], output[1]);
     ::close(input[0]);
     ::close(output[1]);
     auto read = [&](std::size_t atLeast) {
