@@ -146,18 +146,25 @@ BENCHMARK_CAPTURE(Solve, pattern_glyphory, "g?y?h?ry")->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(Solve, pattern_7wild, "???????")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, pattern_s6wild, "s??????")->Unit(benchmark::kMicrosecond);
 
-// The command-line search over the same tree, with nothing but the text.
+// Counts the words found: the walk alone, without a list to fill.
+struct TCountingSink {
+    std::size_t count = 0;
+    void Add(std::string_view, const bool*, std::size_t) { ++count; }
+};
+
+// The search under Solve over the same tree, with nothing but the text.
 void Find(benchmark::State& state, const char* text) {
     TzqLexiconAnagram& search = Search();
     const TzqWordFinder finder(*search.Lexicon());
     TWordQuery query;
     query.text = text;
-    TFoundWords words;
+    TCountingSink sink;
     for (auto _ : state) {
-        finder.Find(query, words);
-        benchmark::DoNotOptimize(words.Count());
+        sink.count = 0;
+        finder.Find(query, sink);
+        benchmark::DoNotOptimize(sink.count);
     }
-    state.counters["words"] = static_cast<double>(words.Count());
+    state.counters["words"] = static_cast<double>(sink.count);
 }
 
 BENCHMARK_CAPTURE(Find, rack7, "retains")->Unit(benchmark::kMicrosecond);

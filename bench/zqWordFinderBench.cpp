@@ -1,6 +1,7 @@
 // glyphory-find's work per query once the lexicon is in memory: the search, the order, the
 // text and its write, on the default lexicon.
 #include "FindOptions.h"
+#include "FoundWords.h"
 #include "WordOutput.h"
 #include "runtime/AppPath.h"
 #include "zqLexicon.h"
@@ -51,6 +52,7 @@ void Query(benchmark::State& state, const char* text, bool json, bool listed = f
     OutputBuffer out;
     std::size_t bytes = 0;
     for (auto _ : state) {
+        words.Clear();
         finder.Find(query, words);
         out.Clear();
         if (json)

@@ -30,19 +30,24 @@ MemoryBlock MapBytes(const std::string& bytes) {
     return MemoryBlock::MapFile(fd, bytes.size());
 }
 
-// The words the finder gives for text, in the order listed; empty when it raises an error.
-std::string Found(const TzqWordFinder& finder, const char* text, TFoundWords& found) {
+// Takes the words found as lines; borrows the lists' lines where the finder offers them.
+struct TLinesSink {
+    std::string lines;
+    void Add(std::string_view word, const bool*, std::size_t) { lines.append(word) += '\n'; }
+    void Borrow(const TWordLists& lists, std::size_t length) { lines = lists.Lines(length); }
+};
+
+// The words the finder gives for text, in the order found; "error" when it raises one.
+std::string Found(const TzqWordFinder& finder, const char* text) {
     TWordQuery query;
     query.text = text;
+    TLinesSink sink;
     try {
-        finder.Find(query, found);
+        finder.Find(query, sink);
     } catch (const Exception&) {
         return "error";
     }
-    std::string words = found.Ascending() ? "ascending\n" : "\n";
-    for (const TFoundWord& item : found.Items())
-        words.append(found.Word(item)).push_back('\n');
-    return words;
+    return sink.lines;
 }
 
 // Searches lexicon; with verified lists, the lists must answer as the walk does.
@@ -52,9 +57,8 @@ void Search(TzqLexicon& lexicon, const TWordLists& lists, bool verified) {
     search->SetLexicon(&lexicon);
     const TzqWordFinder finder(lexicon);
     const TzqWordFinder listing(lexicon, &lists);
-    TFoundWords found;
     for (const char* text : {"?", "??", "???", "????"})
-        if (Found(finder, text, found) != Found(listing, text, found) && verified)
+        if (Found(finder, text) != Found(listing, text) && verified)
             __builtin_trap();
     for (const char* text : {"????", "a?", "?b??", "etaoinshrdlu", "zzz"}) {
         try {
@@ -63,9 +67,10 @@ void Search(TzqLexicon& lexicon, const TWordLists& lists, bool verified) {
         }
         TWordQuery query;
         query.text = text;
-        query.blanks = TzqWordFinder::IsPattern(query) ? 0 : 2;
+        query.blankTiles = TzqWordFinder::IsPattern(query) ? 0 : 2;
+        TLinesSink sink;
         try {
-            finder.Find(query, found);
+            finder.Find(query, sink);
         } catch (const Exception&) {
         }
     }
@@ -92,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TWordLists lists;
         if (LoadLexiconImage(lexicon, MapBytes(bytes), bytes.size(), stamp, "image", check,
                              &appendix)) {
-            lists.Take(appendix, lexicon, full);
+            lists.Adopt(appendix, lexicon, full);
             Search(lexicon, lists, full);
         }
     }

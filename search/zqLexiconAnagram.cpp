@@ -2,14 +2,7 @@
 
 #include "zqLexicon.h"
 #include "zqLexiconChars.h"
-#include "zqTreeWalk.h"
-
-namespace {
-
-// The letters of the current path: position d holds the letter of the node of depth d.
-using PathBuffer = CheckedArray<char, 1, ShortString::MaxLength>;
-
-} // namespace
+#include "zqWordFinder.h"
 
 TzqLexiconAnagram::TzqLexiconAnagram(TComponent* owner) : TComponent(owner) {
     Publish(
@@ -57,6 +50,20 @@ void TzqLexiconAnagram::Notification(TComponent* component, TOperation operation
         lexicon_ = nullptr;
 }
 
+namespace {
+
+// Appends each word found to the window's list.
+class TStringListSink {
+public:
+    explicit TStringListSink(TStringList& words) noexcept : words_(words) {}
+    void Add(std::string_view word, const bool*, std::size_t) { words_.Add(word); }
+
+private:
+    TStringList& words_;
+};
+
+} // namespace
+
 void TzqLexiconAnagram::Solve(const ShortString& text) {
     // Without a lexicon there is nothing to walk; a removed lexicon must not be read.
     if (chars_ == nullptr || lexicon_ == nullptr)
@@ -64,63 +71,11 @@ void TzqLexiconAnagram::Solve(const ShortString& text) {
     chars_->SetRack(text);
     chars_->ClearUsage();
     words_.Clear();
-    if (chars_->Rack().Contains(chars_->Wildcard()))
-        SearchPattern();
-    else
-        SearchAnagrams();
-}
-
-void TzqLexiconAnagram::AddWord(const char* path, int length) {
-    words_.Add(std::string_view(path, static_cast<std::size_t>(length)));
-}
-
-void TzqLexiconAnagram::SearchAnagrams() {
-    const ShortString distinct = chars_->Distinct();
-    for (char letter : distinct)
-        if (lexicon_->Initials().Contains(letter))
-            WalkRack(letter);
-}
-
-void TzqLexiconAnagram::WalkRack(char initial) {
-    PathBuffer path;
-    TzqLexiconChars& rack = *chars_;
-    WalkTree(lexicon_->Nodes(), lexicon_->InitialNode(initial), [&](const TLexNode& node) {
-        if (!rack.TryClaim(node.Letter, node.Depth))
-            return TWalkStep::Skip; // no free letter for this node: skip its whole subtree
-        path[node.Depth] = node.Letter;
-        if (node.WordEnd)
-            AddWord(&path[1], node.Depth);
-        return TWalkStep::Descend;
-    });
-}
-
-void TzqLexiconAnagram::SearchPattern() {
-    const ShortString& rack = chars_->Rack();
-    if (rack[1] != chars_->Wildcard()) {
-        WalkPattern(rack[1]);
-        return;
-    }
-    const ShortString initials = lexicon_->Initials();
-    for (char initial : initials)
-        WalkPattern(initial);
-}
-
-void TzqLexiconAnagram::WalkPattern(char initial) {
-    const ShortString pattern = chars_->Rack();
-    const char wildcard = chars_->Wildcard();
-    const int length = pattern.Length();
-    PathBuffer path;
-    WalkTree(lexicon_->Nodes(), lexicon_->InitialNode(initial), [&](const TLexNode& node) {
-        const int depth = node.Depth;
-        if (depth > length || (pattern[depth] != wildcard && pattern[depth] != node.Letter))
-            return TWalkStep::Skip; // nothing below can fit either
-        path[depth] = node.Letter;
-        if (depth < length)
-            return TWalkStep::Descend;
-        if (node.WordEnd)
-            AddWord(&path[1], depth);
-        // Everything below is longer than the pattern and would be skipped node by node,
-        // each skip landing nearer this node's Next: go there at once.
-        return TWalkStep::Skip;
-    });
+    TWordQuery query;
+    query.text = text.View();
+    query.wildcard = chars_->Wildcard();
+    // The window shows a first letter that begins no word as an error.
+    query.missingInitialRaises = true;
+    TStringListSink sink(words_);
+    TzqWordFinder(*lexicon_).Find(query, sink);
 }

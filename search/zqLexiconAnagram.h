@@ -44,11 +44,6 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    void SearchAnagrams();
-    void WalkRack(char initial);
-    void SearchPattern();
-    void WalkPattern(char initial);
-    void AddWord(const char* path, int length);
     TzqLexiconChars& Rack() const;
 
     TzqLexicon* lexicon_ = nullptr;

@@ -24,22 +24,47 @@ int Deepest(const TzqLexicon& lexicon) {
     return deepest;
 }
 
-// The lines the finder gives for the pattern of length wildcards, or false where it would
-// rather not be listed: it raised an error, or its words came out of order.
-bool FindLines(const TzqWordFinder& finder, std::size_t length, TFoundWords& found,
-               std::string& lines) {
+// Takes a pattern's words as the lines of a list: each followed by a line feed, noting
+// whether they came in ascending order.
+class TLineCollector {
+public:
+    explicit TLineCollector(std::string& lines) : lines_(lines) { lines_.clear(); }
+
+    void Add(std::string_view word, const bool*, std::size_t) {
+        ascending_ = ascending_ && (count_ == 0 || Last() < word);
+        lines_.append(word).push_back('\n');
+        last_ = word.size();
+        ++count_;
+    }
+
+    bool Ascending() const noexcept { return ascending_; }
+    std::size_t Count() const noexcept { return count_; }
+
+private:
+    std::string_view Last() const noexcept {
+        return std::string_view(lines_).substr(lines_.size() - last_ - 1, last_);
+    }
+
+    std::string& lines_;
+    std::size_t last_ = 0;
+    std::size_t count_ = 0;
+    bool ascending_ = true;
+};
+
+// The lines the finder gives for the pattern of length wildcards, and how many, or false
+// where it would rather not be listed: it raised an error, or its words came out of order.
+bool FindLines(const TzqWordFinder& finder, std::size_t length, std::string& lines,
+               std::size_t& count) {
     TWordQuery query;
     query.text.assign(length, query.wildcard);
+    TLineCollector collector(lines);
     try {
-        finder.Find(query, found);
+        finder.Find(query, collector);
     } catch (const Exception&) {
         return false;
     }
-    if (!found.Ascending())
-        return false;
-    lines.clear();
-    found.ForEachRun(length, [&](std::string_view run) { lines.append(run); });
-    return true;
+    count = collector.Count();
+    return collector.Ascending();
 }
 
 } // namespace
@@ -49,13 +74,13 @@ std::string TWordLists::Make(const TzqLexicon& lexicon) {
     std::array<std::uint32_t, Lengths> counts;
     counts.fill(Unlisted);
     std::string all;
-    TFoundWords found;
     std::string lines;
+    std::size_t count = 0;
     const int deepest = Deepest(lexicon);
     for (std::size_t length = 1; length <= static_cast<std::size_t>(deepest); ++length) {
-        if (!FindLines(finder, length, found, lines))
+        if (!FindLines(finder, length, lines, count))
             continue;
-        counts[length] = static_cast<std::uint32_t>(found.Count());
+        counts[length] = static_cast<std::uint32_t>(count);
         all += lines;
     }
     std::string bytes(CountsSize, '\0');
@@ -65,11 +90,11 @@ std::string TWordLists::Make(const TzqLexicon& lexicon) {
 
 void TWordLists::MakeFor(const TzqLexicon& lexicon) {
     own_ = Make(lexicon);
-    if (!Take(own_, lexicon, false))
+    if (!Adopt(own_, lexicon, false))
         Clear();
 }
 
-bool TWordLists::Take(std::string_view bytes, const TzqLexicon& lexicon, bool verify) {
+bool TWordLists::Adopt(std::string_view bytes, const TzqLexicon& lexicon, bool verify) {
     Clear();
     if (bytes.size() < CountsSize)
         return false;
@@ -90,14 +115,14 @@ bool TWordLists::Take(std::string_view bytes, const TzqLexicon& lexicon, bool ve
         return false;
     if (verify) {
         const TzqWordFinder finder(lexicon);
-        TFoundWords found;
         std::string lines;
+        std::size_t count = 0;
         for (std::size_t length = 1; length < Lengths; ++length) {
             if (at[length] < 0)
                 continue;
             const std::string_view listed =
                 bytes.substr(static_cast<std::size_t>(at[length]), counts[length] * (length + 1));
-            if (!FindLines(finder, length, found, lines) || lines != listed)
+            if (!FindLines(finder, length, lines, count) || lines != listed)
                 return false;
         }
     }

@@ -27,24 +27,26 @@ public:
     // The lists of lexicon's words, as bytes to keep in its image.
     static std::string Make(const TzqLexicon& lexicon);
 
-    // Takes bytes that Make gave for lexicon's tree; with verify, only when each list is the
+    // Adopts bytes that Make gave for lexicon's tree as the lists; with verify, only when each list is the
     // one the finder finds on lexicon now (a full check, as costly as making them). Without,
     // the bytes are only checked to be whole: the caller vouches that Make gave them. The
     // lists then view bytes, which must stay as they are while in use. Gives false and lists
     // nothing when the bytes do not fit.
-    bool Take(std::string_view bytes, const TzqLexicon& lexicon, bool verify);
+    bool Adopt(std::string_view bytes, const TzqLexicon& lexicon, bool verify);
 
     // Lists the words of lexicon, kept in this object's own memory.
     void MakeFor(const TzqLexicon& lexicon);
 
-    // The words of length letters (1 to 255), each followed by a line feed, when listed.
-    bool Listed(std::size_t length) const noexcept { return length < Lengths && at_[length] >= 0; }
+    // True when the words of length letters (1 to 255) are listed.
+    bool Has(std::size_t length) const noexcept { return length < Lengths && at_[length] >= 0; }
+    // The words of length letters, each followed by a line feed, when listed; read-only, as
+    // they may lie in a mapped image shared with other processes.
     std::string_view Lines(std::size_t length) const noexcept {
         return bytes_.substr(static_cast<std::size_t>(at_[length]),
                              static_cast<std::size_t>(count_[length]) * (length + 1));
     }
     std::size_t Count(std::size_t length) const noexcept { return count_[length]; }
-    // All the lists as bytes, as Make gives them; empty when none are taken.
+    // All the lists as bytes, as Make gives them; empty when none are adopted.
     std::string_view Bytes() const noexcept { return bytes_; }
 
     void Clear() noexcept;

@@ -176,6 +176,24 @@ TEST(SearchLifecycle, TheLexiconReferenceIsClearedWhenTheLexiconGoes) {
     EXPECT_EQ(search->Lexicon(), nullptr);
 }
 
+// The owner tells every component it owns of each one that goes; only the linked lexicon's
+// going may clear the link.
+TEST(SearchLifecycle, OnlyTheLinkedLexiconsRemovalClearsTheLink) {
+    TempDir dir;
+    TComponent owner(nullptr);
+    auto* linked = new TzqLexicon(&owner);
+    auto* other = new TzqLexicon(&owner);
+    auto* search = new TzqLexiconAnagram(&owner);
+    search->SetLexicon(linked);
+    linked->SetLexFileName(dir.Write("x.lex", LexiconBytes(7, ExampleBody)));
+    delete other;
+    EXPECT_EQ(search->Lexicon(), linked);
+    search->Solve("ab");
+    EXPECT_EQ(search->Words().ToVector(), (Words{"a", "ab", "b", "ba"}));
+    delete linked;
+    EXPECT_EQ(search->Lexicon(), nullptr);
+}
+
 TEST(SearchLifecycle, LexiconIsAPublishedReference) {
     TComponent owner(nullptr);
     auto* lexicon = new TzqLexicon(&owner);

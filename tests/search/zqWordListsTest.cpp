@@ -30,13 +30,26 @@ struct Answer {
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 
+// Takes the words as found, or as the lists hold them where the finder borrows those.
+struct TAnswerSink {
+    Answer answer{{}, true};
+
+    void Add(std::string_view word, const bool*, std::size_t) {
+        Words& words = answer.words;
+        answer.ascending = answer.ascending && (words.empty() || words.back() < word);
+        words.emplace_back(word);
+    }
+    void Borrow(const TWordLists& lists, std::size_t length) {
+        const std::string_view lines = lists.Lines(length);
+        for (std::size_t at = 0; at < lines.size(); at += length + 1)
+            Add(lines.substr(at, length), nullptr, 0);
+    }
+};
+
 Answer Find(const TzqWordFinder& finder, const TWordQuery& query) {
-    TFoundWords found;
-    finder.Find(query, found);
-    Answer answer{{}, found.Ascending()};
-    for (const TFoundWord& item : found.Items())
-        answer.words.emplace_back(found.Word(item));
-    return answer;
+    TAnswerSink sink;
+    finder.Find(query, sink);
+    return sink.answer;
 }
 
 TWordQuery Query(std::string text) {
@@ -91,8 +104,8 @@ TEST_F(WordListsTest, ListTheWordsOfEachLengthAsTheWalkFindsThem) {
     EXPECT_EQ(lists.Lines(3), "abc\nabs\nbad\ncab\n");
     EXPECT_EQ(lists.Count(3), 4u);
     EXPECT_EQ(lists.Lines(5), "");
-    EXPECT_TRUE(lists.Listed(6));
-    EXPECT_FALSE(lists.Listed(7)); // past the deepest node the walk answers
+    EXPECT_TRUE(lists.Has(6));
+    EXPECT_FALSE(lists.Has(7)); // past the deepest node the walk answers
 
     TWordQuery startsWith = Query("???");
     startsWith.startsWith = "c";
@@ -117,8 +130,8 @@ TEST_F(WordListsTest, LeaveToTheWalkWhatItDoesNotFindInOrder) {
                          "\xE2\x01"
                          "\xFF\x01"s));
     lists.MakeFor(lexicon);
-    EXPECT_TRUE(lists.Listed(1));
-    EXPECT_FALSE(lists.Listed(2));
+    EXPECT_TRUE(lists.Has(1));
+    EXPECT_FALSE(lists.Has(2));
     ExpectSameAnswers({Query("?"), Query("??")});
 
     // A node of depth 0 after "xyz", which every walk of these lengths meets.
@@ -127,12 +140,12 @@ TEST_F(WordListsTest, LeaveToTheWalkWhatItDoesNotFindInOrder) {
                          "\xE3\x00"
                          "\xFF\x01"s));
     lists.MakeFor(lexicon);
-    EXPECT_FALSE(lists.Listed(1));
-    EXPECT_FALSE(lists.Listed(3));
+    EXPECT_FALSE(lists.Has(1));
+    EXPECT_FALSE(lists.Has(3));
     ExpectSameAnswers({Query("?"), Query("???")});
 }
 
-TEST_F(WordListsTest, TakeOnlyWholeListsAndWhenCheckedOnlyTheWalksOwn) {
+TEST_F(WordListsTest, AdoptOnlyWholeListsAndWhenCheckedOnlyTheWalksOwn) {
     Load(Words{"a", "ab", "abc", "abs", "b", "ba", "bad", "cab"});
     lists.MakeFor(lexicon);
     const std::string made(lists.Bytes());
@@ -144,13 +157,13 @@ TEST_F(WordListsTest, TakeOnlyWholeListsAndWhenCheckedOnlyTheWalksOwn) {
     std::string otherWord = made;
     otherWord[otherWord.rfind("cab")] = 'd';
 
-    TWordLists taken;
-    ASSERT_TRUE(taken.Take(made, lexicon, true));
-    EXPECT_EQ(taken.Lines(3), "abc\nabs\nbad\ncab\n");
+    TWordLists adopted;
+    ASSERT_TRUE(adopted.Adopt(made, lexicon, true));
+    EXPECT_EQ(adopted.Lines(3), "abc\nabs\nbad\ncab\n");
     const struct {
         const char* what;
         std::string bytes;
-        bool whole; // taken without the full check
+        bool whole; // adopted without the full check
     } cases[] = {
         {"nothing", "", false},
         {"cut short", made.substr(0, made.size() - 1), false},
@@ -164,13 +177,13 @@ TEST_F(WordListsTest, TakeOnlyWholeListsAndWhenCheckedOnlyTheWalksOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(taken.Take(c.bytes, lexicon, false), c.whole);
+        EXPECT_EQ(adopted.Adopt(c.bytes, lexicon, false), c.whole);
         // Checked, only the lists the walk gives pass; a length left unlisted is the walk's.
-        EXPECT_EQ(taken.Take(c.bytes, lexicon, true), std::string(c.what) == "a list fewer");
+        EXPECT_EQ(adopted.Adopt(c.bytes, lexicon, true), std::string(c.what) == "a list fewer");
     }
     // Refused, nothing is listed.
-    EXPECT_FALSE(taken.Take("", lexicon, false));
-    EXPECT_FALSE(taken.Listed(1));
+    EXPECT_FALSE(adopted.Adopt("", lexicon, false));
+    EXPECT_FALSE(adopted.Has(1));
 }
 
 } // namespace

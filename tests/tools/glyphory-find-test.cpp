@@ -135,6 +135,20 @@ TEST_F(FindTest, AQueryThatFailsKeepsItsPlaceAndTheOthersAreAnswered) {
     }
 }
 
+// Fixed letters that no word can hold, the first among them, find nothing.
+TEST_F(FindTest, APatternWhoseFixedLettersNoWordHoldsFindsNothing) {
+    for (const char* text : {"e??", "A??", "1?", "\xE9??", "S??????", "z??", "?A?"}) {
+        const ToolRun run = Find({"--count", text});
+        EXPECT_EQ(run.status, 0) << text;
+        EXPECT_EQ(run.out, "0\n") << text;
+        EXPECT_EQ(run.err, "") << text;
+    }
+    const ToolRun batch = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", lexicon, "--count", "-"},
+                                  "ab\nA??\n1?\nba\n");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "ab:\n2\n\nA??:\n0\n\n1?:\n0\n\nba:\n2\n");
+}
+
 TEST_F(FindTest, StandardInputThatCannotBeReadIsAnError) {
     struct Row {
         std::string redirection;

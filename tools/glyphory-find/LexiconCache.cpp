@@ -96,7 +96,7 @@ bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const TImagePlace& place,
     std::string_view appendix;
     if (!LoadLexiconImage(lexicon, std::move(image), size, stamp, path,
                           sealed ? TImageCheck::Structure : TImageCheck::Full, &appendix) ||
-        !lists.Take(appendix, lexicon, !sealed))
+        !lists.Adopt(appendix, lexicon, !sealed))
         return false;
     if (!sealed) {
         SweepImageCache(place.folder, place.clock);

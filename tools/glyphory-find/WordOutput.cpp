@@ -46,14 +46,14 @@ char* Put(char* at, std::string_view text) {
     return at + text.size();
 }
 
-// The word, with the letters that blanks supply in upper case when marked.
+// The word, with the letters that blank tiles supply in upper case when marked.
 char* PutWord(char* at, const TFoundWords& words, const TFoundWord& found, bool marked) {
     const std::string_view word = words.Word(found);
     std::memcpy(at, word.data(), word.size());
     if (marked) {
-        const std::string_view blanks = words.BlankFlags(found);
-        for (std::size_t i = 0; i < blanks.size(); ++i)
-            if (blanks[i] != 0 && at[i] >= 'a' && at[i] <= 'z')
+        const std::string_view blankFlags = words.BlankFlags(found);
+        for (std::size_t i = 0; i < blankFlags.size(); ++i)
+            if (blankFlags[i] != 0 && at[i] >= 'a' && at[i] <= 'z')
                 at[i] = static_cast<char>(at[i] - 'a' + 'A');
     }
     return at + word.size();
@@ -111,10 +111,10 @@ void ForEachInOrder(TFoundWords& words, const FindOptions& options, bool pattern
 
 int TileScore(const TFoundWords& words, const TFoundWord& found) {
     const std::string_view word = words.Word(found);
-    const std::string_view blanks = words.BlankFlags(found);
+    const std::string_view blankFlags = words.BlankFlags(found);
     int score = 0;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (word[i] >= 'a' && word[i] <= 'z' && (blanks.empty() || blanks[i] == 0))
+        if (word[i] >= 'a' && word[i] <= 'z' && (blankFlags.empty() || blankFlags[i] == 0))
             score += LetterValues[static_cast<std::size_t>(word[i] - 'a')];
     return score;
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "FindOptions.h"
+#include "FoundWords.h"
 #include "OutputBuffer.h"
-#include "zqWordFinder.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
 #include "FindOptions.h"
+#include "FoundWords.h"
 #include "LexiconCache.h"
 #include "QueryBatch.h"
 #include "WordOutput.h"
@@ -79,7 +80,7 @@ std::unique_ptr<RE2> CompileRegex(const std::string& expression) {
 TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const RE2* regex) {
     TWordQuery query;
     query.text = text;
-    query.blanks = options.blanks;
+    query.blankTiles = options.blanks;
     query.exact = options.exact;
     query.maxLength = options.maxLength;
     query.startsWith = options.startsWith;
@@ -138,6 +139,7 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
         if (auto usage = QueryUsageError(options, pattern, finder.Tiles(query)))
             return fail(ExitUsage, *usage);
         try {
+            words.Clear();
             finder.Find(query, words);
         } catch (const Exception& failure) {
             return fail(ExitFailure, failure.Message());
