@@ -52,7 +52,7 @@ void TzqLexiconAnagram::Notification(TComponent* component, TOperation operation
 
 namespace {
 
-// Appends each word found to the window's list.
+// Appends each word found to Words.
 class TStringListSink {
 public:
     explicit TStringListSink(TStringList& words) noexcept : words_(words) {}
@@ -74,7 +74,7 @@ void TzqLexiconAnagram::Solve(const ShortString& text) {
     TWordQuery query;
     query.text = text.View();
     query.wildcard = chars_->Wildcard();
-    // The window shows a first letter that begins no word as an error.
+    // A first letter that begins no word is an error the user is shown.
     query.missingInitialRaises = true;
     TStringListSink sink(words_);
     TzqWordFinder(*lexicon_).Find(query, sink);

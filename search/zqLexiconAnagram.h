@@ -17,6 +17,8 @@ class TzqLexiconChars;
 // Any other text, the empty one included, is a rack: Words gets every word whose letters
 // can each be matched to a different letter of the rack ("aab" gives "a", "aa", "ab", "b",
 // "ba"). Words are grouped by first letter and, within a group, in the tree's stored order.
+// The search is TzqWordFinder's, with no blank tiles and no filters; a pattern whose fixed
+// first letter begins no word raises the lexicon's error, to be shown to the user.
 //
 // Published property: Lexicon, a reference that is cleared when the lexicon goes away.
 class TzqLexiconAnagram : public TComponent {
@@ -37,7 +39,8 @@ public:
     const TStringList& Words() const noexcept { return words_; }
 
     // Replaces Words by the result of the search for text. Does nothing, and keeps Words,
-    // while no lexicon is linked. Lexicon errors pass through with the words found so far.
+    // while no lexicon is linked. Lexicon errors pass through with the words found so far
+    // in Words.
     void Solve(const ShortString& text);
 
 protected:

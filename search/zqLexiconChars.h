@@ -9,8 +9,10 @@
 
 class TzqLexicon;
 
-// Prepares a search text for the rack search and, during the walk, lends each letter of the
-// rack to at most one depth of the tree at a time.
+// Prepares a search text for the rack search and, during a walk, lends each letter of the
+// rack to at most one depth of the tree at a time, by its position in Letters. The search
+// component keeps one for its text and wildcard; its walk (TzqWordFinder) takes the same
+// letters by count, which gives the same words.
 //
 // Calling order: SetRack, then ClearUsage, then TryClaim for the nodes in the order of a
 // pre-order walk, each first letter's walk beginning at depth 1. Nothing here fails.

@@ -69,8 +69,8 @@ void PlanPattern(const TzqLexicon& lexicon, const TWordLists* lists, const TWord
             plan.starts[plan.startCount++] = lexicon.InitialNode(initial);
 }
 
-void PlanRack(const TzqLexicon& lexicon, const TWordQuery& query, std::string_view text,
-              int tiles, TSearchPlan& plan) {
+void PlanRack(const TzqLexicon& lexicon, const TWordQuery& query, std::string_view text, int tiles,
+              TSearchPlan& plan) {
     TRack& rack = plan.rack;
     const TCharSet& letterSet = lexicon.CharSet();
     for (char c : text)

@@ -27,8 +27,8 @@ public:
     // The lists of lexicon's words, as bytes to keep in its image.
     static std::string Make(const TzqLexicon& lexicon);
 
-    // Adopts bytes that Make gave for lexicon's tree as the lists; with verify, only when each list is the
-    // one the finder finds on lexicon now (a full check, as costly as making them). Without,
+    // Adopts bytes that Make gave for lexicon's tree as the lists; with verify, only when each list
+    // is the one the finder finds on lexicon now (a full check, as costly as making them). Without,
     // the bytes are only checked to be whole: the caller vouches that Make gave them. The
     // lists then view bytes, which must stay as they are while in use. Gives false and lists
     // nothing when the bytes do not fit.

@@ -237,8 +237,8 @@ TEST_F(WordFinderTest, RandomListsAndQueriesFindWhatTheModelFinds) {
             query.startsWith = q % 6 == 0 ? "b" : "";
             query.contains = q % 7 == 0 ? "e" : "";
             query.endsWith = q % 8 == 0 ? "a" : "";
-            ASSERT_EQ(Find(query), Model(words, query)) << text << " blank tiles "
-                                                        << query.blankTiles;
+            ASSERT_EQ(Find(query), Model(words, query))
+                << text << " blank tiles " << query.blankTiles;
         }
     }
 }

@@ -143,8 +143,8 @@ TEST_F(FindTest, APatternWhoseFixedLettersNoWordHoldsFindsNothing) {
         EXPECT_EQ(run.out, "0\n") << text;
         EXPECT_EQ(run.err, "") << text;
     }
-    const ToolRun batch = RunTool(GLYPHORY_FIND_PATH, {"--lexicon", lexicon, "--count", "-"},
-                                  "ab\nA??\n1?\nba\n");
+    const ToolRun batch =
+        RunTool(GLYPHORY_FIND_PATH, {"--lexicon", lexicon, "--count", "-"}, "ab\nA??\n1?\nba\n");
     EXPECT_EQ(batch.status, 0) << batch.err;
     EXPECT_EQ(batch.out, "ab:\n2\n\nA??:\n0\n\n1?:\n0\n\nba:\n2\n");
 }
