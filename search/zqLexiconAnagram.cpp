@@ -77,5 +77,6 @@ void TzqLexiconAnagram::Solve(const ShortString& text) {
     // A first letter that begins no word is an error the user is shown.
     query.missingInitialRaises = true;
     TStringListSink sink(words_);
-    TzqWordFinder(*lexicon_).Find(query, sink);
+    const TzqWordFinder finder(*lexicon_);
+    finder.Find(query, sink);
 }

@@ -100,6 +100,15 @@ void PlanRack(const TzqLexicon& lexicon, const TWordQuery& query, std::string_vi
 
 } // namespace
 
+int CountTiles(const TzqLexicon& lexicon, const TWordQuery& query) {
+    const TCharSet& letters = lexicon.CharSet();
+    const auto text = std::string_view(query.text).substr(0, ShortString::MaxLength);
+    const auto count = std::count_if(text.begin(), text.end(), [&](char c) {
+        return letters.test(static_cast<unsigned char>(c));
+    });
+    return static_cast<int>(count) + query.blankTiles;
+}
+
 void PlanSearch(const TzqLexicon& lexicon, const TWordLists* lists, const TWordQuery& query,
                 TSearchPlan& plan) {
     // The search sees at most a short text.
@@ -107,18 +116,13 @@ void PlanSearch(const TzqLexicon& lexicon, const TWordLists* lists, const TWordQ
     if (TzqWordFinder::IsPattern(query))
         PlanPattern(lexicon, lists, query, text, plan);
     else
-        PlanRack(lexicon, query, text, TzqWordFinder(lexicon).Tiles(query), plan);
+        PlanRack(lexicon, query, text, CountTiles(lexicon, query), plan);
 }
 
 } // namespace WordWalks
 
 int TzqWordFinder::Tiles(const TWordQuery& query) const {
-    const TCharSet& letters = lexicon_.CharSet();
-    const auto text = std::string_view(query.text).substr(0, ShortString::MaxLength);
-    const auto count = std::count_if(text.begin(), text.end(), [&](char c) {
-        return letters.test(static_cast<unsigned char>(c));
-    });
-    return static_cast<int>(count) + query.blankTiles;
+    return WordWalks::CountTiles(lexicon_, query);
 }
 
 bool TzqWordFinder::IsWord(std::string_view word) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/Exceptions.h"
+#include "runtime/ShortString.h"
 #include "zqLexicon.h"
 #include "zqTreeWalk.h"
 #include "zqWordFinder.h"
@@ -69,10 +70,14 @@ struct TSearchPlan {
     bool borrow = false; // the lists hold the pattern's words as they stand
     TPatternLetters letters;
     TRack rack;
-    // The nodes the walks start from, in the order walked.
-    std::array<std::int32_t, 128> starts{};
+    // The nodes the walks start from, in the order walked: at most one per entry of the
+    // lexicon's initials, a short text (a damaged tree may list a letter twice).
+    std::array<std::int32_t, ShortString::MaxLength> starts{};
     std::size_t startCount = 0;
 };
+
+// The rack's tiles: its letters of lexicon's letter set plus the blank tiles.
+int CountTiles(const TzqLexicon& lexicon, const TWordQuery& query);
 
 // Plans query on lexicon; lists as given to the finder.
 void PlanSearch(const TzqLexicon& lexicon, const TWordLists* lists, const TWordQuery& query,

@@ -270,6 +270,19 @@ TEST_F(WordFinderTest, AMissingFirstLetterFindsNothingOrRaisesWhenAsked) {
     }
 }
 
+// A damaged file may list one first letter over and over; each listing is walked, as many
+// times as the initials hold it (past half the codes there are).
+TEST_F(WordFinderTest, AFirstLetterListedOverAndOverIsWalkedEachTime) {
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "\xE1\x01";
+    body += "\xFF\x01";
+    lexicon.SetLexFileName(dir.Write("again.lex", LexiconBytes(201, body)));
+    ASSERT_EQ(lexicon.Initials().Length(), 200);
+    EXPECT_EQ(Find(Query("?")), Words(200, "a"));
+    EXPECT_EQ(Find(Query("a")), Words{"a"});
+}
+
 TEST_F(WordFinderTest, ChecksWords) {
     Load({"a", "ab", "abc", "b"});
     for (const char* word : {"a", "ab", "abc", "b"})
