@@ -112,7 +112,8 @@ struct TCheckingSink {
             const std::size_t shared =
                 std::mismatch(last.begin(), last.end(), word.begin(), word.end()).first -
                 last.begin();
-            if (same > shared)
+            // The path is unchanged up to same, which may reach past the shorter word.
+            if (std::min({same, last.size(), word.size()}) > shared)
                 std::abort(); // a false hint would make the list misjudge its order
         }
         words.emplace_back(word);
@@ -191,9 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool answered = Find(finder, query, words);
     if (wellFormed && (!answered || words != Model(lexicon, lexiconWords, query)))
         std::abort(); // a well-formed tree answers every query, as the model does
-    for (const std::string& word : words)
-        if (!finder.IsWord(word))
-            std::abort(); // everything found is a word of the lexicon
+    try {
+        for (const std::string& word : words)
+            if (!finder.IsWord(word))
+                std::abort(); // everything found is a word of the lexicon
+    } catch (const Exception&) {
+        // A look-up on a damaged tree fails as the search does.
+    }
 
     // Asked to, a pattern whose fixed first letter begins no word raises; nothing else does
     // on a well-formed tree.

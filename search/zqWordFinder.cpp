@@ -27,25 +27,27 @@ void TPatternLetters::Set(std::string_view text, char wildcard,
 
 namespace {
 
-// The node a pattern's walk starts from, given its fixed first letter; false when the query
-// wants no error and no word begins with it.
-bool FixedInitialNode(const TzqLexicon& lexicon, const TWordQuery& query, char initial,
-                      std::int32_t& node) {
-    if (query.missingInitialRaises) {
-        // InitialNode raises for a character outside 1 to 127; its 0 for a letter that
-        // begins no word makes the walk's first read raise.
-        node = lexicon.InitialNode(initial);
-        return true;
-    }
+// The node a pattern's walk starts from, given its fixed first letter; 0 when no word begins
+// with it, which raises instead when the query asks for it: ELexArrayIndexBounds, or the
+// ERangeError of InitialNode for a character outside 1 to 127.
+std::int32_t FixedInitialNode(const TzqLexicon& lexicon, const TWordQuery& query, char initial) {
     const auto code = static_cast<unsigned char>(initial);
-    node = code >= 1 && code <= 127 ? lexicon.InitialNode(initial) : 0;
-    return node != 0;
+    if (!query.missingInitialRaises)
+        return code >= 1 && code <= 127 ? lexicon.InitialNode(initial) : 0;
+    const std::int32_t node = lexicon.InitialNode(initial);
+    if (node == 0)
+        throw ELexArrayIndexBounds();
+    return node;
 }
 
 void PlanPattern(const TzqLexicon& lexicon, const TWordLists* lists, const TWordQuery& query,
                  std::string_view text, TSearchPlan& plan) {
     plan.pattern = true;
     plan.length = static_cast<int>(text.size());
+    // A fixed first letter is walked whatever it is; one that begins no word may raise.
+    const bool fixedInitial = text.front() != query.wildcard;
+    const std::int32_t fixedNode =
+        fixedInitial ? FixedInitialNode(lexicon, query, text.front()) : 0;
     if (plan.length > query.maxLength)
         return;
     // A pattern that fixes no letter leaves the walk nothing to prune: it would enter every
@@ -57,10 +59,9 @@ void PlanPattern(const TzqLexicon& lexicon, const TWordLists* lists, const TWord
     plan.borrow =
         lists != nullptr && fixesNoLetter && !TWordFilter(query).Active() && lists->Has(size);
     plan.letters.Set(text, query.wildcard, query.startsWith);
-    if (text.front() != query.wildcard) {
-        // A fixed first letter is walked whatever it is.
-        if (FixedInitialNode(lexicon, query, text.front(), plan.starts[0]))
-            plan.startCount = 1;
+    if (fixedInitial) {
+        plan.starts[0] = fixedNode;
+        plan.startCount = fixedNode != 0 ? 1 : 0;
         return;
     }
     const char fixedStart = query.startsWith.empty() ? '\0' : query.startsWith.front();
