@@ -81,7 +81,8 @@ struct TImagePlace {
 // checked, so that no walk over it can go on for ever whatever became of its bytes: the seal
 // spares only the checksum, and with it reading the appendix, which is most of the file.
 bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const TImagePlace& place,
-               const TLexiconStamp& stamp, const std::string& path, TImageUse use) {
+               const TLexiconStamp& stamp, const std::string& path, TImageUse use,
+               TMappingGuard& guard) {
     const FileDescriptor file = OpenToRead(place.imagePath);
     const auto info = file.Valid() ? FileStateOf(file.Get()) : std::nullopt;
     const bool usable =
@@ -91,6 +92,10 @@ bool LoadImage(TzqLexicon& lexicon, TWordLists& lists, const TImagePlace& place,
     if (usable)
         image = use == TImageUse::Map ? MemoryBlock::MapFile(file.Get(), size)
                                       : MemoryBlock::ReadFile(file.Get(), size);
+    // Guarded from the start: an image cut short while it is checked reads as zeros, which
+    // fail the checks.
+    if (use == TImageUse::Map)
+        guard = TMappingGuard(image.Data(), image.Size());
     const std::string sealPath = place.imagePath + ".seal";
     const bool sealed = usable && Sealed(sealPath, *info);
     std::string_view appendix;
@@ -135,8 +140,8 @@ std::optional<TLexiconStamp> LexiconFileStamp(const std::string& path) {
                          state->changedNs};
 }
 
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
-                       TImageUse use, const TClock& clock) {
+TMappingGuard LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
+                                TImageUse use, const TClock& clock) {
     lists.Clear();
     const auto stamp = LexiconFileStamp(path);
     const std::string folder = stamp ? CacheFolder() : std::string();
@@ -144,12 +149,15 @@ void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists&
     const TImagePlace place{folder, ImagePath(folder, source), source, clock};
     if (place.imagePath.empty()) {
         lexicon.SetLexFileName(path);
-        return;
+        return {};
     }
-    if (LoadImage(lexicon, lists, place, *stamp, path, use))
-        return;
+    TMappingGuard guard;
+    if (LoadImage(lexicon, lists, place, *stamp, path, use, guard))
+        return guard;
+    guard = {};
     lists.Clear();
     lexicon.SetLexFileName(path);
     if (lexicon.NodeCount() > 0 && Settled(*stamp, clock) && LexiconFileStamp(path) == stamp)
         SaveImage(lexicon, lists, place, *stamp);
+    return {};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/Clock.h"
+#include "system/MappingGuard.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,12 @@ enum class TImageUse {
 // The image also keeps the lists of the lexicon's words by length; lists gets them whenever the
 // tree comes from an image or an image is saved, and stays empty otherwise. clock tells how
 // long ago the file last changed.
-void LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
-                       TImageUse use = TImageUse::Map, const TClock& clock = SystemClock());
+//
+// A tree mapped from its image comes with a guard of the mapping (see MappingGuard.h), which
+// the caller keeps while it searches and ends before the lexicon lets go of the tree.
+TMappingGuard LoadLexiconCached(TzqLexicon& lexicon, const std::string& path, TWordLists& lists,
+                                TImageUse use = TImageUse::Map,
+                                const TClock& clock = SystemClock());
 
 // The stamp of the regular file at path, links followed; nothing when there is none.
 std::optional<TLexiconStamp> LexiconFileStamp(const std::string& path);

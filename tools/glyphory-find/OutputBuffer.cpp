@@ -39,6 +39,15 @@ void OutputBuffer::AppendView(std::string_view text) {
     viewed_ += text.size();
 }
 
+// A view appended after the mark may have listed own bytes from before it: they are unlisted
+// again with the pieces.
+void OutputBuffer::Rewind(const Mark& mark) noexcept {
+    size_ = mark.size;
+    pieces_.resize(mark.pieces);
+    listedOwn_ = mark.listedOwn;
+    viewed_ = mark.viewed;
+}
+
 void OutputBuffer::MoveTo(std::string& text) {
     for (const Piece& piece : pieces_)
         text.append(piece.text != nullptr ? piece.text : data_ + piece.at, piece.size);

@@ -39,6 +39,17 @@ public:
     // True while the text holds views.
     bool HoldsViews() const noexcept { return viewed_ > 0; }
 
+    // A place in the text, and the text cut back to it: what was appended after the place
+    // goes, while nothing was written, moved or cleared in between.
+    struct Mark {
+        std::size_t size;
+        std::size_t pieces;
+        std::size_t listedOwn;
+        std::size_t viewed;
+    };
+    Mark Here() const noexcept { return {size_, pieces_.size(), listedOwn_, viewed_}; }
+    void Rewind(const Mark& mark) noexcept;
+
     // Appends the text to text and clears it.
     void MoveTo(std::string& text);
 

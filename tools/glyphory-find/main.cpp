@@ -1,4 +1,5 @@
 // glyphory-find: the word search from the command line, on the program's own engine.
+#include "FinderFallback.h"
 #include "FindOptions.h"
 #include "FoundWords.h"
 #include "LexiconCache.h"
@@ -94,10 +95,11 @@ TWordQuery MakeQuery(const FindOptions& options, const std::string& text, const 
     return query;
 }
 
-int RunChecks(const FindOptions& options, const TzqWordFinder& finder, bool& written) {
+int RunChecks(const FindOptions& options, const TFinderFallback& finders, bool& written) {
     bool missing = false;
     auto answer = [&](const std::string& word, bool, OutputBuffer& out, std::string&) {
-        const bool known = finder.IsWord(word);
+        const bool known =
+            finders.Run([&](const TzqWordFinder& finder) { return finder.IsWord(word); });
         missing = missing || !known;
         if (options.json) {
             out.Append("{\"query\":" + JsonString(word) +
@@ -113,12 +115,13 @@ int RunChecks(const FindOptions& options, const TzqWordFinder& finder, bool& wri
     return status != 0 ? status : missing ? ExitNotWords : 0;
 }
 
-int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE2* regex,
+int RunQueries(const FindOptions& options, const TFinderFallback& finders, const RE2* regex,
                bool& written) {
     bool several = options.texts.size() > 1;
     for (const std::string& text : options.texts)
         several = several || text == "-";
-    auto answer = [&](const std::string& text, bool first, OutputBuffer& out, std::string& error) {
+    auto answerOn = [&](const TzqWordFinder& finder, const std::string& text, bool first,
+                        OutputBuffer& out, std::string& error) {
         // One list and one buffer for every query of a thread: their memory serves them all.
         thread_local TFoundWords words;
         const TWordQuery query = MakeQuery(options, text, regex);
@@ -151,6 +154,11 @@ int RunQueries(const FindOptions& options, const TzqWordFinder& finder, const RE
         else
             AppendLines(out, words, options, pattern);
         return 0;
+    };
+    auto answer = [&](const std::string& text, bool first, OutputBuffer& out, std::string& error) {
+        return finders.Answer(out, error, [&](const TzqWordFinder& finder) {
+            return answerOn(finder, text, first, out, error);
+        });
     };
     // The finder only reads the lexicon: a batch's queries run side by side.
     return RunQueryBatch(options.texts, answer, several ? BatchThreads() : 1, written);
@@ -201,6 +209,8 @@ int Run(int argc, char** argv) {
     TzqLexicon lexicon(nullptr);
     TWordLists lists;
     const TzqWordFinder finder(lexicon, &lists);
+    // Ends before the lexicon unmaps the tree it guards.
+    TMappingGuard mapping;
     if (auto error = ArgumentUsageError(*options, finder))
         return UsageError(*error);
 
@@ -215,14 +225,15 @@ int Run(int argc, char** argv) {
         if (options->noCache)
             lexicon.SetLexFileName(path);
         else
-            LoadLexiconCached(lexicon, path, lists, ImageUse(*options));
+            mapping = LoadLexiconCached(lexicon, path, lists, ImageUse(*options));
     } catch (const Exception& error) {
         return Fail("cannot load lexicon '" + path + "': " + error.Message());
     }
 
+    const TFinderFallback finders(finder, mapping, path);
     bool written = true;
-    const int status = options->check ? RunChecks(*options, finder, written)
-                                      : RunQueries(*options, finder, regex.get(), written);
+    const int status = options->check ? RunChecks(*options, finders, written)
+                                      : RunQueries(*options, finders, regex.get(), written);
     return Finish(status, written);
 }
 
