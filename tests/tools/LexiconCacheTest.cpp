@@ -1,6 +1,7 @@
 // glyphory-find's cache of decoded lexicons: a lexicon is read once and then mapped from its
 // image, and a changed lexicon, a damaged image or a cache folder that cannot be used never
 // changes what a run lists.
+#include "FinderFallback.h"
 #include "ImageCacheTidy.h"
 #include "LexiconCache.h"
 #include "OpenWatch.h"
@@ -338,6 +339,42 @@ TEST_F(LexiconCacheTest, TwentyLexiconsLeaveNoMoreThanTheLimit) {
 
 // A batch from standard input that runs on while its image is cut short and written over in
 // place, as a cleaning tool might: it answers on from what it checked.
+TEST_F(LexiconCacheTest, AMappedImageCutShortUnderASearchIsAnsweredFromTheLexiconFile) {
+    ASSERT_GT(LoadWhenSettled(), 0);
+    ASSERT_EQ(Images().size(), 1u);
+    TzqLexicon loaded(nullptr);
+    TWordLists lists;
+    const TzqWordFinder finder(loaded, &lists);
+    const TMappingGuard mapping = LoadLexiconCached(loaded, lexicon, lists, TImageUse::Map);
+    ASSERT_TRUE(mapping.Guarding());
+    const TFinderFallback finders(finder, mapping, lexicon);
+    // The nodes go; the search that reads them walks zeros instead, and its answer is dropped.
+    ASSERT_EQ(::truncate(Images()[0].c_str(), LexiconImageHeaderSize), 0);
+    OutputBuffer out;
+    out.Append("before\n");
+    std::string error;
+    for (const char* word : {"cab", "abc"}) {
+        // As the tool answers: a query that fails has its error in its block.
+        const int status = finders.Answer(out, error, [&](const TzqWordFinder& searched) {
+            try {
+                out.Append(word + std::string(searched.IsWord(word) ? " is" : " is not") +
+                           " a word\n");
+                return 0;
+            } catch (const Exception& failure) {
+                out.Append(word + std::string(" failed\n"));
+                error = failure.Message();
+                return 1;
+            }
+        });
+        EXPECT_EQ(status, 0) << word;
+        EXPECT_TRUE(error.empty()) << word;
+        EXPECT_TRUE(mapping.Lost());
+    }
+    std::string text;
+    out.MoveTo(text);
+    EXPECT_EQ(text, "before\ncab is a word\nabc is not a word\n");
+}
+
 TEST_F(LexiconCacheTest, AnImageChangedUnderALongBatchDoesNotEndIt) {
     const std::string big = DefaultLexicon();
     if (big.empty())
