@@ -10,6 +10,7 @@
 #include "zqWordFinder.h"
 #include "zqWordLists.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -56,8 +57,12 @@ private:
     const TzqWordFinder& finder_;
     const TMappingGuard& mapping_;
     const std::string path_;
+    // Made only when needed: a run whose mapping holds pays nothing for it.
+    struct Reload {
+        TzqLexicon lexicon{nullptr};
+        const TWordLists lists;
+        const TzqWordFinder finder{lexicon, &lists};
+    };
     mutable std::once_flag loaded_;
-    mutable TzqLexicon lexicon_{nullptr};
-    const TWordLists lists_;
-    const TzqWordFinder reloaded_{lexicon_, &lists_};
+    mutable std::unique_ptr<Reload> reload_;
 };
