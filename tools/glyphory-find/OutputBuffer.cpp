@@ -1,12 +1,12 @@
 #include "OutputBuffer.h"
 
+#include "runtime/Files.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/uio.h>
 
 namespace {
 
@@ -59,35 +59,15 @@ void OutputBuffer::MoveTo(std::string& text) {
 bool OutputBuffer::WriteTo(int fd) {
     if (size_ > listedOwn_)
         pieces_.push_back(Piece{nullptr, listedOwn_, size_ - listedOwn_});
-    std::vector<iovec> parts;
+    std::vector<std::string_view> parts;
     parts.reserve(pieces_.size());
-    for (const Piece& piece : pieces_) {
-        const char* text = piece.text != nullptr ? piece.text : data_ + piece.at;
-        parts.push_back(iovec{const_cast<char*>(text), piece.size});
-    }
+    for (const Piece& piece : pieces_)
+        parts.emplace_back(piece.text != nullptr ? piece.text : data_ + piece.at, piece.size);
     Clear();
-    // writev may write less than asked (a pipe, a signal) and takes at most IOV_MAX parts.
-    std::size_t first = 0;
-    while (first < parts.size()) {
-        const auto count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
-        const ssize_t wrote = ::writev(fd, &parts[first], count);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return false;
-        if (wrote == 0) {
-            errno = EIO; // no progress on a write that asked for some
-            return false;
-        }
-        auto left = static_cast<std::size_t>(wrote);
-        while (first < parts.size() && left >= parts[first].iov_len)
-            left -= parts[first++].iov_len;
-        if (left > 0) {
-            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
-            parts[first].iov_len -= left;
-        }
-    }
-    return true;
+    const int error = WriteAllPieces(fd, parts);
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 void OutputBuffer::Clear() noexcept {
