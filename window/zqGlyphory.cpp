@@ -24,6 +24,7 @@
 #include "zqLexiconChoice.h"
 #include "zqListLines.h"
 #include "zqStepGlyphs.h"
+#include "zqTileLimit.h"
 #include "zqWordLetters.h"
 
 #include <QActionGroup>
@@ -419,10 +420,19 @@ void TfrmGlyphory::LoadLexicon(const QString& file) {
     auto letters =
         std::make_unique<TzqWordLetters>(info ? std::move(info->alphabet) : TzqAlphabet());
     Lex->SetCharSet(letters->Alphabet().LetterSet());
+    edAnagram->setValidator(nullptr);
+    tileLimit_.reset();
     letters_ = std::move(letters);
     LexiconFile = file;
-    // A tile may be typed as several characters; the key filter counts the tiles.
-    edAnagram->setMaxLength(letters_->IsDefault() ? MaxTextLength : ShortString::MaxLength);
+    // A tile may be typed as several characters: the key filter counts the tiles of what is
+    // typed, the tile limit those of what comes in whole.
+    if (letters_->IsDefault()) {
+        edAnagram->setMaxLength(MaxTextLength);
+    } else {
+        edAnagram->setMaxLength(ShortString::MaxLength);
+        tileLimit_ = std::make_unique<TzqTileLimit>(*letters_, nullptr);
+        edAnagram->setValidator(tileLimit_.get());
+    }
     Lex->SetLexFileName(ShortString(path));
 }
 

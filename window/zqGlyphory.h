@@ -25,6 +25,7 @@ class TSpeedButton;
 class TZQPanel;
 class TzqLexicon;
 class TzqLexiconAnagram;
+class TzqTileLimit;
 class TzqWordLetters;
 
 // The window's private start-up message, posted once to itself at the end of its creation.
@@ -178,6 +179,9 @@ private:
     TComponent components_{nullptr};
     TStartupTiming timing_;
     std::unique_ptr<TzqWordLetters> letters_;
+    // Cuts text put into the edit box whole to the lexicon's tiles; none for the default
+    // lexicon, whose tiles are the box's characters. Goes before the letters it reads.
+    std::unique_ptr<TzqTileLimit> tileLimit_;
     bool closed_ = false;
     bool webLinkPressed_ = false;
 };

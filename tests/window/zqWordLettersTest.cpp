@@ -195,6 +195,15 @@ private slots:
         QTest::keyClick(form->edAnagram, Qt::Key_Backspace);
         TypeKeys(QStringLiteral("h"));
         QCOMPARE(form->edAnagram->text(), QString(24, u'ñ') + QStringLiteral("ch"));
+        // Text that comes in whole is cut at the end of what came in, as the default
+        // lexicon's box cuts at 25 characters.
+        form->edAnagram->setText(QStringLiteral("ach"));
+        form->edAnagram->setCursorPosition(1);
+        form->edAnagram->insert(QString(30, u'ñ'));
+        QCOMPARE(form->edAnagram->text(), QStringLiteral("a") + QString(23, u'ñ') + "ch");
+        QCOMPARE(form->edAnagram->cursorPosition(), 24);
+        form->edAnagram->setText(QString(20, u'ж') + QStringLiteral("chchchchchch"));
+        QCOMPARE(form->edAnagram->text(), QString(20, u'ж') + QStringLiteral("chchchchch"));
         // A pattern that begins with a letter no word begins with finds nothing, quietly.
         form->edAnagram->setText(QStringLiteral("ñ?"));
         QCOMPARE(form->lbWordsFound->Lines(), QStringList());
