@@ -31,8 +31,8 @@ void CheckCodes(const TWordText& text, std::string_view query) {
     const std::string codes = text.Codes(query);
     bool unknown = false;
     for (const char code : codes) {
-        unknown = unknown || code == NoLetter;
-        if (code != '?' && code != NoLetter && text.Alphabet().Tile(code) == nullptr)
+        unknown = unknown || code == TzqAlphabet::NoLetter;
+        if (code != '?' && code != TzqAlphabet::NoLetter && text.Alphabet().Tile(code) == nullptr)
             std::abort();
     }
     if (unknown || codes.size() > 255 || !IsUtf8(query))

@@ -273,6 +273,18 @@ bool TzqAlphabet::Fold(std::string_view text, std::string& codes, TzqFoldFault* 
     return true;
 }
 
+std::string TzqAlphabet::FoldQuery(std::string_view text, std::string_view keep,
+                                   std::size_t limit) const {
+    std::string codes;
+    // Every stop adds a code, so the stops end once the search has all it reads.
+    TzqFoldFault fault;
+    while (codes.size() <= limit && !Fold(text, codes, &fault, keep)) {
+        codes += NoLetter;
+        text.remove_prefix(fault.offset + fault.character.size());
+    }
+    return codes;
+}
+
 void TzqAlphabet::Spell(std::string_view codes, std::string& out, const bool* blankFlags) const {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const TzqTile* tile = Tile(codes[i]);
@@ -308,4 +320,10 @@ bool TzqAlphabet::IsDefault() const {
             return false;
     }
     return true;
+}
+
+bool TzqAlphabet::IsPlain() const {
+    return std::all_of(tiles_.begin(), tiles_.end(), [](const TzqTile& tile) {
+        return tile.text.size() == 1 && tile.text.front() == tile.code;
+    });
 }

@@ -81,6 +81,18 @@ public:
     bool Fold(std::string_view text, std::string& codes, TzqFoldFault* fault = nullptr,
               std::string_view keep = {}) const;
 
+    // The code that a character no tile or spelling takes stands as in a query: no word holds
+    // it (a lexicon's letters are 1 to 127), so a rack does not count it among its letters and
+    // a pattern finds nothing with it.
+    static constexpr char NoLetter = '\x80';
+
+    // The codes of what a user typed, as a search takes them: Fold's, with each character of
+    // keep as its own byte and each character that nothing takes (or byte that is no UTF-8)
+    // as NoLetter, the fold going on after it. Stops past limit codes, which a search does not
+    // read.
+    //   Spanish: FoldQuery("NIÑO?", "?", 255) gives the codes of n, i, ñ, o, then '?'.
+    std::string FoldQuery(std::string_view text, std::string_view keep, std::size_t limit) const;
+
     // The text of a row of codes, each tile by its text; with blank flags (one per code), the
     // tiles that blank tiles supply in upper case. A code that is no tile is written as its own
     // byte when it is printable ASCII, else as U+FFFD.
@@ -89,6 +101,9 @@ public:
 
     // True for the alphabet that a lexicon without one gets.
     bool IsDefault() const;
+    // True when every tile's text is its code's own byte, as the default alphabet's are: words
+    // are written as they lie in the lexicon.
+    bool IsPlain() const;
 
 private:
     struct Match {

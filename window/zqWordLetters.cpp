@@ -8,16 +8,7 @@
 
 namespace {
 
-// The code of a character that the alphabet does not know: no word holds it (a lexicon's
-// letters are 1 to 127), so a rack does not count it and a pattern finds nothing with it.
-constexpr char NoLetter = '\x80';
 constexpr std::string_view Wildcard = "?";
-
-bool IsPlain(const TzqAlphabet& alphabet) {
-    return std::all_of(alphabet.Tiles().begin(), alphabet.Tiles().end(), [](const TzqTile& tile) {
-        return tile.text.size() == 1 && tile.text.front() == tile.code;
-    });
-}
 
 void AddCharacters(const std::string& text, std::vector<char32_t>& characters) {
     for (char32_t c : QString::fromStdString(text).toUcs4())
@@ -27,7 +18,7 @@ void AddCharacters(const std::string& text, std::vector<char32_t>& characters) {
 } // namespace
 
 TzqWordLetters::TzqWordLetters(TzqAlphabet alphabet)
-    : alphabet_(std::move(alphabet)), default_(alphabet_.IsDefault()), plain_(IsPlain(alphabet_)) {
+    : alphabet_(std::move(alphabet)), default_(alphabet_.IsDefault()), plain_(alphabet_.IsPlain()) {
     for (const TzqTile& tile : alphabet_.Tiles())
         AddCharacters(tile.text, characters_);
     for (const TzqSpelling& spelling : alphabet_.Spellings())
@@ -61,18 +52,8 @@ std::optional<char32_t> TzqWordLetters::Letter(char32_t c) const {
 ShortString TzqWordLetters::Codes(const QString& text) const {
     if (default_)
         return SearchText(text);
-    const std::string utf8 = text.toStdString();
-    std::string_view rest = utf8;
-    std::string codes;
-    // Each character nothing takes stands as one code and the fold goes on after it; every
-    // such stop adds a code, so the stops end once the search has all it reads.
-    TzqFoldFault fault;
-    while (codes.size() <= static_cast<std::size_t>(ShortString::MaxLength) &&
-           !alphabet_.Fold(rest, codes, &fault, Wildcard)) {
-        codes += NoLetter;
-        rest.remove_prefix(fault.offset + fault.character.size());
-    }
-    return ShortString(codes);
+    return ShortString(alphabet_.FoldQuery(text.toStdString(), Wildcard,
+                                           static_cast<std::size_t>(ShortString::MaxLength)));
 }
 
 std::size_t TzqWordLetters::SpelledSize(std::string_view word) const {

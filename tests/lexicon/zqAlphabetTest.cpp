@@ -76,6 +76,31 @@ TEST(AlphabetTest, NamesTheFirstCharacterThatIsNoTile) {
     }
 }
 
+// A query holds what the user typed, whatever it is: what no tile takes stands as a letter no
+// word has, so a rack still finds the words of its other letters.
+TEST(AlphabetTest, FoldsQueriesPastCharactersNoTileTakes) {
+    const TzqAlphabet alphabet = Sample();
+    constexpr char No = TzqAlphabet::NoLetter;
+    struct Row {
+        std::string text;
+        std::string codes;
+    };
+    const Row rows[] = {
+        {"CHa?", "da?"},
+        {"zaz", std::string{No, 'a', No}},
+        {"\xC3"
+         "a\xFF",
+         std::string{No, 'a', No}},
+        {"a*?", std::string{'a', No, '?'}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(alphabet.FoldQuery(row.text, "?", 255), row.codes) << row.text;
+    // The fold stops once it has more codes than a search reads.
+    EXPECT_EQ(alphabet.FoldQuery(std::string(1000, 'z'), "?", 3), std::string(4, No));
+    EXPECT_FALSE(alphabet.IsPlain());
+    EXPECT_TRUE(TzqAlphabet().IsPlain());
+}
+
 TEST(AlphabetTest, SpellsTilesWithBlanksInUpperCase) {
     const TzqAlphabet alphabet = Sample();
     EXPECT_EQ(alphabet.Spell("daop"), "chaño");

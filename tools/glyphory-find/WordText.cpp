@@ -11,16 +11,10 @@ constexpr std::size_t MaxCodes = 255;
 
 constexpr std::string_view Wildcard = "?";
 
-bool IsPlain(const TzqAlphabet& alphabet) {
-    return std::all_of(alphabet.Tiles().begin(), alphabet.Tiles().end(), [](const TzqTile& tile) {
-        return tile.text.size() == 1 && tile.text.front() == tile.code;
-    });
-}
-
 } // namespace
 
 TWordText::TWordText(TzqAlphabet alphabet)
-    : alphabet_(std::move(alphabet)), plain_(IsPlain(alphabet_)) {
+    : alphabet_(std::move(alphabet)), plain_(alphabet_.IsPlain()) {
     for (int code = 0; code < 256; ++code) {
         const char letter = static_cast<char>(code);
         values_[code] = alphabet_.Value(letter);
@@ -35,16 +29,7 @@ TWordText::TWordText(TzqAlphabet alphabet)
 }
 
 std::string TWordText::Codes(std::string_view text) const {
-    std::string codes;
-    // Each character nothing takes, or byte that is no UTF-8, stands as one code, and the fold
-    // goes on after it; as every such stop adds a code, the stops end once the search has all
-    // it reads.
-    TzqFoldFault fault;
-    while (codes.size() <= MaxCodes && !alphabet_.Fold(text, codes, &fault, Wildcard)) {
-        codes += NoLetter;
-        text.remove_prefix(fault.offset + fault.character.size());
-    }
-    return codes;
+    return alphabet_.FoldQuery(text, Wildcard, MaxCodes);
 }
 
 void TWordText::Spell(std::string_view word, std::string_view blankFlags, std::string& out) const {

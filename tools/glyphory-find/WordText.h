@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-// The letter code a character that the alphabet does not know becomes: no word holds it (a
-// lexicon's letters are 1 to 127), and no rack counts it among its letters.
-inline constexpr char NoLetter = '\x80';
-
 class TWordText {
 public:
     explicit TWordText(TzqAlphabet alphabet);
@@ -20,7 +16,7 @@ public:
 
     // The letter codes of a text: in lower case, each tile by its longest text or spelling, the
     // wildcard '?' as it is, and each character the alphabet does not know (or byte that is no
-    // UTF-8) as NoLetter. Folding stops past 255 codes, as the search reads no more.
+    // UTF-8) as TzqAlphabet::NoLetter. Folding stops past 255 codes, as the search reads no more.
     //   Spanish: Codes("NIÑO?") gives the codes of n, i, ñ, o, then '?'.
     std::string Codes(std::string_view text) const;
 
