@@ -25,6 +25,10 @@ packages=(
     # ... under an X11 window manager and under Wayland compositors (sway headless, weston),
     # with Wayland's own typing and screenshot tools.
     openbox sway weston xwayland wtype grim
+    # ... under KDE Plasma's compositor (kwin_wayland, virtual) with its Breeze frames, driven
+    # through its fake-input protocol, whose description the session's Wayland client is built
+    # from.
+    kwin-wayland breeze plasma-wayland-protocols
     # A second start brings the window forward with the launcher's token: Qt's platform
     # interface (private headers) for its Wayland connection, the Wayland client library and
     # the xdg-activation protocol; on X11 the window manager's messages through xcb. The

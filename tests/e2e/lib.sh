@@ -37,6 +37,13 @@ e2e_fail() {
     exit 1
 }
 
+# Ends a session that cannot run here (its desktop is not installed or does not start) as
+# skipped, with the reason, which desktop-session.sh tells from a failure by the status 77.
+e2e_skip() {
+    echo "$SESSION: SKIPPED: $*" >&2
+    exit 77
+}
+
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
     local seconds=$1
@@ -85,6 +92,8 @@ e2e_setup() {
     build_dir=$(realpath "$1")
     shots="$build_dir/e2e"
     mkdir -p "$shots"
+    # A failure's picture from an earlier run would read as this run's.
+    rm -f "$shots/$SESSION-failure.png"
     work=$(mktemp -d)
     chmod 755 "$work"
     trap e2e_cleanup EXIT
@@ -99,6 +108,22 @@ e2e_setup() {
     # The command the desktop entry runs.
     command=$(sed -n 's/^Exec=//p' "$prefix"/share/applications/*.desktop)
     [[ $command == glyphory ]] || e2e_fail "the desktop entry runs '$command'"
+}
+
+# Chooses the session's user and sets E2E_AS to run commands as it: ourselves, or as root the
+# system user $1, made for the session (and kept for later runs). Compositors refuse root or
+# lose its capabilities; each desktop has a user of its own, so that no session's files or
+# processes are taken for another's.
+e2e_user() {
+    if (($(id -u) != 0)); then
+        E2E_AS=()
+        return
+    fi
+    id "$1" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$1" ||
+        e2e_fail "cannot make the user $1"
+    # setpriv runs the program in its own place, so that its process id is the program's.
+    E2E_AS=(setpriv "--reuid=$(id -u "$1")" "--regid=$(id -g "$1")" --clear-groups)
 }
 
 # Starts the program installed in prefix $2 as the desktop entry runs it, from the work folder,
@@ -188,30 +213,37 @@ idles_with_connections_held() {
     awk "BEGIN { exit !($used <= 1) }" || e2e_fail "the window used $used s of CPU in 5 s"
 }
 
-# A session bus of its own with the accessibility bus on it (at-spi-bus-launcher, which starts
-# the registry when asked), ended with the session. Sets a11y_env: the environment under which
-# a program started with it speaks to screen readers (Qt does so only when asked, or with
-# QT_LINUX_ACCESSIBILITY_ALWAYS_ON) and under which accessible-tree.py reads it.
+# A session bus of its own, or the desktop's whose address is $1, with the accessibility bus on
+# it (at-spi-bus-launcher, run as the session's user, which starts the registry when asked),
+# ended with the session. Sets a11y_env: the environment under which a program started with it
+# speaks to screen readers (Qt does so only when asked, or with QT_LINUX_ACCESSIBILITY_ALWAYS_ON)
+# and under which accessible-tree.py reads it.
+# shellcheck disable=SC2120 # most sessions start a bus of their own
 accessibility_bus() {
-    local started address pid
-    started=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
-        e2e_fail "no session bus for the accessibility bus"
-    address=$(sed -n 1p <<<"$started")
-    pid=$(sed -n 2p <<<"$started")
-    E2E_CLEANUP+=("kill $pid")
-    DBUS_SESSION_BUS_ADDRESS=$address /usr/libexec/at-spi-bus-launcher --launch-immediately \
-        >"$work/at-spi.log" 2>&1 &
+    local address=${1:-} started
+    if [[ -z $address ]]; then
+        started=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+            e2e_fail "no session bus for the accessibility bus"
+        address=$(sed -n 1p <<<"$started")
+        E2E_CLEANUP+=("kill $(sed -n 2p <<<"$started")")
+    fi
+    (DBUS_SESSION_BUS_ADDRESS=$address exec "${E2E_AS[@]}" \
+        /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1) &
     E2E_CLEANUP+=("kill $!")
     a11y_env=(DBUS_SESSION_BUS_ADDRESS="$address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
-    wait_for 10 env "${a11y_env[@]}" dbus-send --session --print-reply --dest=org.a11y.Bus \
-        /org/a11y/bus org.a11y.Bus.GetAddress || e2e_fail "the accessibility bus did not start"
+    wait_for 10 "${E2E_AS[@]}" env "${a11y_env[@]}" dbus-send --session --print-reply \
+        --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+        e2e_fail "the accessibility bus did not start"
 }
 
-# Reads the accessible tree of the program $1 (a process id) as a screen reader would and
-# checks it (accessible-tree.py); the tree goes to $shots/$SESSION-accessible-tree.txt.
+# Reads the accessible tree of the program $1 (a process id) as a screen reader would, as the
+# session's user, and checks it (accessible-tree.py); the tree goes to
+# $shots/$SESSION-accessible-tree.txt.
 check_accessible_tree() {
     local python=/usr/bin/python3 tree="$shots/$SESSION-accessible-tree.txt"
-    env "${a11y_env[@]}" "$python" "$(dirname "${BASH_SOURCE[0]}")/accessible-tree.py" "$1" \
+    # A copy the session's user can read wherever the source tree is.
+    install -m 644 "$(dirname "${BASH_SOURCE[0]}")/accessible-tree.py" "$work/"
+    "${E2E_AS[@]}" env "${a11y_env[@]}" "$python" "$work/accessible-tree.py" "$1" \
         >"$tree" 2>&1 || e2e_fail "the accessible tree: $(cat "$tree")"
     e2e_log "the accessible tree: $(grep -c . "$tree") nodes read, in $tree"
 }

@@ -6,21 +6,6 @@
 
 WAYLAND_USER=glyphory-e2e
 
-# Chooses the session's user and sets E2E_AS to run commands as it: ourselves, or as root a
-# system user made for the session (kept for later runs).
-wayland_user() {
-    if (($(id -u) != 0)); then
-        E2E_AS=()
-        return
-    fi
-    id "$WAYLAND_USER" >/dev/null 2>&1 ||
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-            "$WAYLAND_USER" || e2e_fail "cannot make the user $WAYLAND_USER"
-    # setpriv runs the program in its own place, so that its process id is the program's.
-    E2E_AS=(setpriv "--reuid=$(id -u "$WAYLAND_USER")" "--regid=$(id -g "$WAYLAND_USER")"
-        --clear-groups)
-}
-
 # Runs a command as the session's user with the session's environment.
 as_user() {
     "${E2E_AS[@]}" env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
@@ -29,7 +14,7 @@ as_user() {
 
 # Starts sway headless with one 1280 x 800 output and exports what its clients need.
 wayland_start_sway() {
-    wayland_user
+    e2e_user "$WAYLAND_USER"
     export HOME="$work/wayland-home" XDG_RUNTIME_DIR="$work/wayland-runtime"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
