@@ -81,12 +81,14 @@ logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 60 view_geometry "$main_title" || e2e_fail "no window"
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
-read -r framed maximizable desktop_file <<<"$(window_named "$main_title" framed maximizable desktopFileName)"
+read -r framed maximizable desktop_file icon <<<"$(window_named "$main_title" framed maximizable desktopFileName icon)"
 e2e_log "KWin's view of the window: $(window_named "$main_title")"
 [[ $framed == false ]] || e2e_fail "KWin draws a frame around the window: $(window_named "$main_title")"
 [[ $maximizable == false ]] || e2e_fail "KWin offers to maximize the window"
 [[ $desktop_file == example.brimvale.Glyphory ]] ||
     e2e_fail "KWin finds the window's desktop file as '$desktop_file'"
+# Found through the desktop file: the installed entry's icon in the task switcher and frames.
+[[ $icon == example.brimvale.Glyphory ]] || e2e_fail "KWin shows the window with the icon '$icon'"
 grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
     e2e_fail "the window asked for a server-side decoration: $(grep -m1 toplevel_decoration "$work/glyphory-first.log")"
 e2e_step_end
@@ -130,14 +132,16 @@ uncovered() {
     screenshot "$work/now.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
     awk "BEGIN { exit !($(picture_distance "$work/now.png" "$work/uncovered.png") < 0.05) }"
 }
-(cd "$work" && exec "${E2E_AS[@]}" env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" weston-terminal >"$work/cover.log" 2>&1) &
-cover=$!
-programs+=("$cover")
 cover_title='^Wayland Terminal$'
-wait_for 10 window_named "$cover_title" || e2e_fail "no covering window"
-# Over the whole screen, and in front, as a window the user has just used.
+# A window over the whole screen, in front, as a window the user has just used.
 cover_window() {
+    if [[ -z ${cover:-} ]] || ended "$cover"; then
+        (cd "$work" && exec "${E2E_AS[@]}" env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+            WAYLAND_DISPLAY="$WAYLAND_DISPLAY" weston-terminal >"$work/cover.log" 2>&1) &
+        cover=$!
+        programs+=("$cover")
+        wait_for 10 window_named "$cover_title" || e2e_fail "no covering window"
+    fi
     kwin each "$cover_title" 'c.frameGeometry = {x: 0, y: 0, width: 1280, height: 800};
         workspace.activeClient = c;'
     wait_for 5 window_active "$cover_title" || e2e_fail "the covering window did not take the focus"
@@ -182,12 +186,56 @@ e2e_log "note: without a token KWin leaves the window as it was: active $active,
 stop "$cover"
 e2e_step_end
 
-e2e_step_start "the close button ends the program"
+e2e_step_start "Help opens a help window in KWin's frame, resizable, on the screen"
 wait_for 5 view_geometry "$main_title"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 window_named "Glyphory Help" || e2e_fail "no help window"
+sleep 0.5
+screenshot "$shots/kde-help.png"
+e2e_log "KWin's view of the help window: $(window_named "Glyphory Help")"
+read -r framed resizeable fx fy fw fh <<<"$(window_named "Glyphory Help" framed resizeable frameX frameY frameWidth frameHeight)"
+[[ $framed == true ]] || e2e_fail "the help window has no frame of KWin's: skinned?"
+[[ $resizeable == true ]] || e2e_fail "the help window cannot be resized"
+((fx >= 0 && fy >= 0 && fx + fw <= 1280 && fy + fh <= 800)) ||
+    e2e_fail "the help window is not fully on the screen: $fx,$fy ${fw}x$fh"
+e2e_step_end
+
+e2e_step_start "closing the program closes help"
+# The help window may cover the program's window: the user brings that forward first.
+kwin each "$main_title" 'workspace.activeClient = c;'
+wait_for 5 window_active "$main_title" || e2e_fail "the window did not come forward"
+view_geometry "$main_title"
 # shellcheck disable=SC2046
 click_at $(close_button)
 wait_for 10 ended "$first" || e2e_fail "the program did not end"
-wait_for 5 no_window_named "$main_title" || e2e_fail "the window outlived the program"
+wait_for 5 no_window_named "Glyphory Help" || e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "a missing help file: the help engine says so in a box of its own"
+nohelp="$work/nohelp"
+cp -a "$prefix" "$nohelp"
+rm -f "$nohelp/lib/glyphory/Glyphory.chm"
+start nohelp "$nohelp"
+nohelp_pid=$started
+wait_for 60 view_geometry "$main_title" || e2e_fail "no window without a help file"
+sleep 4 # the logo's three seconds
+# shellcheck disable=SC2046
+click_at $(help_button)
+# The program's windows other than its main one.
+others() { windows_named "^(?!${main_title#^})" pid x y width height | awk -v pid="$nohelp_pid" '$1 == pid'; }
+wait_for 10 others || e2e_fail "no message box for the missing help file"
+holds_for 2 others || e2e_fail "the help engine's box closed by itself"
+read -r _ mx my mw mh <<<"$(others | head -n 1)"
+screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
+cp "$work/message.png" "$shots/kde-no-help.png"
+text=$(read_picture "$work/message.png")
+grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
+press_keys Return
+no_others() { ! others | grep -q .; }
+wait_for 5 no_others || e2e_fail "Return did not close the help engine's box"
+running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
+stop "$nohelp_pid"
 e2e_step_end
 
 e2e_step_start "the accessible tree, as a screen reader reads it (AT-SPI)"
@@ -218,6 +266,24 @@ e2e_log "KWin's view of the X11 window: $(window_named "$main_title")"
 sleep 4 # the logo
 type_rack stainer
 screenshot "$shots/kde-x11.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+e2e_step_end
+
+e2e_step_start "X11: a second start brings the covered, then the minimized window forward"
+screenshot "$work/uncovered.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+cover_window
+uncovered && e2e_fail "the covering window does not cover the X11 window"
+# As a launcher on X11 starts it; KWin's focus-stealing prevention lets it through.
+start x11-second "$prefix" DISPLAY="$KWIN_DISPLAY" QT_QPA_PLATFORM=xcb \
+    DESKTOP_STARTUP_ID="e2e-launcher-$$-glyphory-0_TIME0"
+wait_for 10 ended "$started" || e2e_fail "the second X11 start did not end"
+wait_for 5 window_active "$main_title" || e2e_fail "the X11 window did not get the focus"
+wait_for 3 uncovered || e2e_fail "the X11 window did not come in front of the covering one"
+kwin each "$main_title" 'c.minimized = true;'
+wait_for 5 minimized || e2e_fail "KWin did not minimize the X11 window"
+start x11-third "$prefix" DISPLAY="$KWIN_DISPLAY" QT_QPA_PLATFORM=xcb
+wait_for 10 ended "$started" || e2e_fail "the third X11 start did not end"
+wait_for 5 window_active "$main_title" || e2e_fail "the minimized X11 window was not restored"
+stop "$cover"
 stop "$x11_pid"
 e2e_step_end
 

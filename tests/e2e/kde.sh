@@ -42,8 +42,10 @@ ENTRY
     # container may not take up: exec fails with "Operation not permitted". A copy has none.
     cp "$kwin" "$work/kwin_wayland"
     # Its own session bus, as a desktop session has, whose address the clients learn from a
-    # file; the shell's exec makes the process id written KWin's own.
+    # file; the shell's exec makes the process id written KWin's own. The installed program's
+    # desktop entry and icons where KWin looks for them, as if installed in /usr.
     (exec "${E2E_AS[@]}" env -i PATH="$PATH" HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        XDG_DATA_DIRS="$prefix/share:/usr/local/share:/usr/share" \
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 dbus-run-session -- sh -c \
         'echo "$$" >"$1/kwin.pid"; echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"; shift; exec "$@"' \
         sh "$XDG_RUNTIME_DIR" "$work/kwin_wayland" --virtual --width 1280 --height 800 --xwayland \
@@ -55,9 +57,12 @@ ENTRY
         kwin_up && status=0 || status=$?
         if ((status == 1)); then sleep 0.2; fi
     done
-    ((status == 0)) || e2e_skip "kwin_wayland did not start: $(if ((status == 2)); then
-        echo "it ended: $(grep -v '^$' "$work/kwin.log" | tail -n 3 | tr '\n' ' ')"; else
-        echo "no answer on its bus within 30 s"; fi)"
+    if ((status == 2)); then
+        wait "$kwin_session" && status=0 || status=$?
+        e2e_skip "kwin_wayland did not start: it ended with status $status:" \
+            "$(grep -v '^$' "$work/kwin.log" | tail -n 3 | tr '\n' ' ')"
+    fi
+    ((status == 0)) || e2e_skip "kwin_wayland did not start: no answer on its bus within 30 s"
     export WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     # XWayland's display: KWin holds its lock file.
     wait_for 15 xwayland_display || e2e_fail "KWin started no XWayland"

@@ -43,7 +43,12 @@ for (var i = 0; i < list.length; ++i) {
         desktopFileName: c.desktopFileName, resourceClass: String(c.resourceClass),
         x11: typeof c.windowId == "number" && c.windowId != 0, active: c.active,
         minimized: c.minimized, demandsAttention: c.demandsAttention,
-        stacking: c.stackingOrder, x: g.x, y: g.y, width: g.width, height: g.height,
+        resizeable: c.resizeable, stacking: c.stackingOrder,
+        // The name of the icon KWin shows for it (from its desktop entry, else "wayland" or
+        // "xorg"), as a script sees it: QVariant(QIcon, QIcon("name",...)).
+        icon: (String(c.icon).match(/QIcon\("([^"]*)"/) || ["", ""])[1],
+        x: g.x, y: g.y, width: g.width, height: g.height,
+        frameX: f.x, frameY: f.y, frameWidth: f.width, frameHeight: f.height,
         // KWin's frame (title bar, borders) around the window's own surface, if any.
         framed: f.x != g.x || f.y != g.y || f.width != g.width || f.height != g.height}));
 }
