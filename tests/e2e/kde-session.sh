@@ -3,10 +3,12 @@
 # a native Wayland client driven through KWin's fake input, used as a person would: the error
 # box of a start without a lexicon, no title bar of KWin's over the skin, the logo then the
 # list, a rack typed into the list, a second start with a launcher's activation token that
-# brings a covered or minimized window forward (and what KWin does without one), closing, the
-# accessible tree on the session's accessibility bus, and the window as an X11 client under
-# KWin's XWayland (its frame, its desktop file). Screenshots (and the tree) go to
-# BUILD_DIR/e2e/kde-*. Where KWin is missing or does not start, the session is skipped.
+# brings a covered or minimized window forward (and what KWin does without one), help in a
+# window of KWin's frame, closing, idle connections held on the guard's socket, a missing help
+# file, the accessible tree on the session's accessibility bus, and the window as an X11 client
+# under KWin's XWayland (its frame, its desktop file, a second start). Screenshots (and the
+# tree) go to BUILD_DIR/e2e/kde-*. Where KWin is missing or does not start, the session is
+# skipped.
 #
 # Usage: tests/e2e/kde-session.sh [BUILD_DIR]   (run as root, it makes a user for KWin)
 SESSION=kde
@@ -210,6 +212,32 @@ view_geometry "$main_title"
 click_at $(close_button)
 wait_for 10 ended "$first" || e2e_fail "the program did not end"
 wait_for 5 no_window_named "Glyphory Help" || e2e_fail "the help window outlived the program"
+e2e_step_end
+
+e2e_step_start "1,100 idle connections held on the guard's socket: the window idles, Help opens"
+start held "$prefix"
+held_pid=$started
+wait_for 60 view_geometry "$main_title" || e2e_fail "no window for the start with connections held"
+sleep 4 # the logo's three seconds
+idles_with_connections_held "$held_pid"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 window_named "Glyphory Help" || e2e_fail "no help window with the connections held"
+# A window that cannot open files or talk to the compositor gets no page painted.
+shows_help() {
+    read -r hx hy hw hh <<<"$(window_named "Glyphory Help" x y width height)" &&
+        screenshot "$work/help.png" "$hx" "$hy" "$hw" "$hh" &&
+        grep -qi contents <<<"$(read_picture "$work/help.png")"
+}
+wait_for 10 shows_help || e2e_fail "the help window shows no help with the connections held"
+# Once the connections go, a second start reaches the window again.
+stop "$held"
+token=$(as_user "$input_client" token) || e2e_fail "KWin gave no activation token"
+start after-held "$prefix" XDG_ACTIVATION_TOKEN="$token"
+wait_for 10 ended "$started" || e2e_fail "the start after the connections did not end"
+wait_for 5 window_active "$main_title" ||
+    e2e_fail "the start after the connections did not bring the window forward"
+stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"
