@@ -125,16 +125,16 @@ BENCHMARK_CAPTURE(TextToPaintedList, rack25, "aaeeeiioonnrrttsslldcupgh",
     ->Unit(benchmark::kMillisecond);
 
 // As TextToPaintedList, on the Polish lexicon: the rack folded into tiles, the words written
-// in their own letters.
-void PolishTextToPaintedList(benchmark::State& state) {
+// in their own letters. One rack of many of the language's own letters, and one of its most
+// common letters, which spells three times as many words.
+void PolishTextToPaintedList(benchmark::State& state, const char* text, const char* sameLetters) {
     const QString lexicon = qEnvironmentVariable("GLYPHORY_BENCH_POLISH");
     if (lexicon.isEmpty()) {
         state.SkipWithError("GLYPHORY_BENCH_POLISH names no Polish lexicon");
         return;
     }
     TShownWindow window(lexicon);
-    const QString texts[] = {QStringLiteral("aaeiioozyrrsstwnkcłąęóśżd"),
-                             QStringLiteral("deiioozyrrsstwnkcłąęóśżaa")};
+    const QString texts[] = {QString::fromUtf8(text), QString::fromUtf8(sameLetters)};
     int next = 0;
     for (auto _ : state) {
         window.Type(texts[next]);
@@ -143,7 +143,12 @@ void PolishTextToPaintedList(benchmark::State& state) {
     state.counters["lines"] = window.Lines();
 }
 
-BENCHMARK(PolishTextToPaintedList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PolishTextToPaintedList, rack25, "aaeiioozyrrsstwnkcłąęóśżd",
+                  "deiioozyrrsstwnkcłąęóśżaa")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PolishTextToPaintedList, commonRack25, "aaeeiioozzsscrwnykpmltdjb",
+                  "baeeiioozzsscrwnykpmltdja")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,6 +31,10 @@ TzqWordLetters::TzqWordLetters(TzqAlphabet alphabet)
         const char letter = static_cast<char>(code);
         texts_[code] =
             QString::fromStdString(alphabet_.Spell(std::string_view(&letter, 1))).toStdU16String();
+        // A tile's text is at most MaxTextBytes of UTF-8, so no more UTF-16 units.
+        sizes_[code] = static_cast<unsigned char>(texts_[code].size());
+        oneUnit_ = oneUnit_ && sizes_[code] == 1;
+        units_[code] = texts_[code].empty() ? u'\0' : texts_[code].front();
     }
     std::vector<int> codes(256);
     for (int code = 0; code < 256; ++code)
@@ -59,9 +63,11 @@ ShortString TzqWordLetters::Codes(const QString& text) const {
 std::size_t TzqWordLetters::SpelledSize(std::string_view word) const {
     if (plain_)
         return word.size();
+    if (oneUnit_)
+        return word.size();
     std::size_t size = 0;
     for (char code : word)
-        size += texts_[static_cast<unsigned char>(code)].size();
+        size += sizes_[static_cast<unsigned char>(code)];
     return size;
 }
 
@@ -71,9 +77,17 @@ char16_t* TzqWordLetters::Spell(std::string_view word, char16_t* out) const {
             *out++ = static_cast<unsigned char>(c);
         return out;
     }
+    if (oneUnit_) {
+        for (char code : word)
+            *out++ = units_[static_cast<unsigned char>(code)];
+        return out;
+    }
+    // Tiles' texts are a unit or two: copied unit by unit, which is several times faster here
+    // than a call to copy each.
     for (char code : word) {
-        const std::u16string& text = texts_[static_cast<unsigned char>(code)];
-        out = std::copy(text.begin(), text.end(), out);
+        const char16_t* text = texts_[static_cast<unsigned char>(code)].data();
+        for (const char16_t* end = text + sizes_[static_cast<unsigned char>(code)]; text != end;)
+            *out++ = *text++;
     }
     return out;
 }

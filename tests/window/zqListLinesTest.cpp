@@ -79,6 +79,12 @@ private slots:
         RackLines(Words({"ap", "op", "pa", "pp"}), 2, u'\t', spanish, made);
         QVERIFY(made.IsSorted());
         QCOMPARE(made.Count(), 4);
+        // Words that share their first tiles differ in order only further on.
+        RackLines(Words({"aaop", "aapo", "aopa", "aopp", "apoa", "apop", "oaap", "paoo", "papa"}),
+                  2, u'\t', spanish, made);
+        QCOMPARE(made.ToStringList(),
+                 (QStringList{" 4\taaoñ", " 4\taaño", " 4\taoña", " 4\taoño", " 4\tañoa",
+                              " 4\tañoo", " 4\toaoa", " 4\toaññ", " 4\tñaao"}));
         PatternLines(Words({"dadp", "np"}), spanish, made);
         QCOMPARE(made.ToStringList(), (QStringList{"chacho", "no"}));
     }
