@@ -426,6 +426,8 @@ void TfrmGlyphory::LoadLexicon(const QString& file) {
     LexiconFile = file;
     // A tile may be typed as several characters: the key filter counts the tiles of what is
     // typed, the tile limit those of what comes in whole.
+    // The default lexicon's words sort as text; another's lines come in its alphabet's order.
+    lbWordsFound->SetSorted(letters_->IsDefault());
     if (letters_->IsDefault()) {
         edAnagram->setMaxLength(MaxTextLength);
     } else {

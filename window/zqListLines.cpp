@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,55 @@ struct TLengthGroup {
     std::u16string prefix;
 };
 
+// Puts words of one length in the order of their tiles' ranks: a counting sort a tile at a
+// time, from the last tile to the first, each pass keeping the order of the one before. The
+// ranks are taken from the words once, a column for each tile, and the passes move only the
+// words' places in the group: a pass then reads one column, small enough to stay in the
+// processor's cache, where reading the tiles from the words themselves would jump about the
+// found words' memory for every tile of every word.
+class TRankSort {
+public:
+    void Sort(std::vector<std::string_view>& words, const TzqWordLetters& letters) {
+        const std::size_t count = words.size();
+        if (count < 2)
+            return;
+        const std::size_t length = words.front().size();
+        columns_.resize(length * count);
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t at = 0; at < length; ++at)
+                columns_[at * count + i] = letters.Rank(words[i][at]);
+        order_.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order_[i] = static_cast<std::uint32_t>(i);
+        next_.resize(count);
+        for (std::size_t at = length; at-- > 0;)
+            Pass(columns_.data() + at * count);
+        sorted_.assign(words.begin(), words.end());
+        for (std::size_t i = 0; i < count; ++i)
+            words[i] = sorted_[order_[i]];
+    }
+
+private:
+    // One stable counting pass of order_ on the ranks of column.
+    void Pass(const unsigned char* column) {
+        std::size_t starts[257] = {};
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            ++starts[column[i] + 1];
+        // Every word holds the same tile here: the pass would leave them as they are.
+        if (std::find(std::begin(starts), std::end(starts), order_.size()) != std::end(starts))
+            return;
+        for (std::size_t rank = 1; rank < 257; ++rank)
+            starts[rank] += starts[rank - 1];
+        for (const std::uint32_t place : order_)
+            next_[starts[column[place]]++] = place;
+        order_.swap(next_);
+    }
+
+    std::vector<unsigned char> columns_; // the ranks of every word's tile at, from at * count
+    std::vector<std::uint32_t> order_, next_;
+    std::vector<std::string_view> sorted_;
+};
+
 } // namespace
 
 ShortString SearchText(const QString& text) {
@@ -43,7 +94,8 @@ ShortString SearchText(const QString& text) {
 }
 
 // Shortest first and otherwise in the order found, which for a lexicon in order is already
-// the list's own order, so that the list box finds the lines in order and sorts nothing.
+// the list's own order: the list box finds the lines of the default lexicon in order and
+// sorts nothing, and takes another's lines as they come, in its alphabet's order.
 // Counted first, how many words of each length and how many characters their lines take, so
 // that each word's line is written straight to its place, with nothing in between to
 // allocate and touch.
@@ -91,27 +143,15 @@ void RackLines(const TStringList& words, std::int32_t minLength, QChar separator
                 place(word);
         return;
     }
-    // Put in the list's order here, by the tiles' ranks, rather than by the list box, which
-    // would compare whole lines of text. The words of one length sort by a counting sort a
-    // tile at a time, from the last tile to the first, each pass keeping the order of the last.
+    // A lexicon whose codes do not follow its alphabet's order (one made so by hand) has its
+    // words found in another order: they are put in the alphabet's order here.
     std::vector<std::vector<std::string_view>> byLength(groups.size());
     for (std::string_view word : words)
         if (listed(word))
             byLength[word.size()].push_back(word);
-    std::vector<std::string_view> pass;
+    TRankSort sort;
     for (std::vector<std::string_view>& group : byLength) {
-        const std::size_t length = group.empty() ? 0 : group.front().size();
-        for (std::size_t at = length; at-- > 0;) {
-            std::size_t starts[257] = {};
-            for (std::string_view word : group)
-                ++starts[letters.Rank(word[at]) + 1];
-            for (std::size_t rank = 1; rank < 257; ++rank)
-                starts[rank] += starts[rank - 1];
-            pass.resize(group.size());
-            for (std::string_view word : group)
-                pass[starts[letters.Rank(word[at])]++] = word;
-            group.swap(pass);
-        }
+        sort.Sort(group, letters);
         for (std::string_view word : group)
             place(word);
     }
@@ -119,6 +159,17 @@ void RackLines(const TStringList& words, std::int32_t minLength, QChar separator
 
 void PatternLines(const TStringList& words, const TzqWordLetters& letters, TListLines& lines) {
     lines.Clear();
-    for (std::string_view word : words)
+    const auto place = [&](std::string_view word) {
         letters.Spell(word, lines.AppendBlank(letters.SpelledSize(word)));
+    };
+    if (!letters.NeedsOrder()) {
+        for (std::string_view word : words)
+            place(word);
+        return;
+    }
+    // A pattern's words are all of its length.
+    std::vector<std::string_view> ordered(words.begin(), words.end());
+    TRankSort().Sort(ordered, letters);
+    for (std::string_view word : ordered)
+        place(word);
 }

@@ -21,11 +21,13 @@ class TzqWordLetters;
 ShortString SearchText(const QString& text);
 
 // Makes lines the list lines of the words of at least minLength letters, shortest first and
-// otherwise in the order found: "%2d" of a word's length in tiles, then separator and the
+// otherwise in the order of the alphabet's tiles (the order found, for a lexicon whose codes
+// follow them): "%2d" of a word's length in tiles, then separator and the
 // word in its own letters (" 3\tate", " 3 ate"). Whatever lines held before goes; its memory
 // is reused.
 void RackLines(const TStringList& words, std::int32_t minLength, QChar separator,
                const TzqWordLetters& letters, TListLines& lines);
 
-// Makes lines the words in their own letters, one line each, in the order found.
+// Makes lines the words in their own letters, one line each, in the order of the alphabet's
+// tiles as RackLines orders them.
 void PatternLines(const TStringList& words, const TzqWordLetters& letters, TListLines& lines);

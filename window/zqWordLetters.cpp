@@ -2,9 +2,8 @@
 
 #include "zqListLines.h"
 
-#include "widgets/ListLines.h"
-
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -25,6 +24,15 @@ TzqWordLetters::TzqWordLetters(TzqAlphabet alphabet)
         AddCharacters(spelling.text, characters_);
     std::sort(characters_.begin(), characters_.end());
     characters_.erase(std::unique(characters_.begin(), characters_.end()), characters_.end());
+    // The list's order is the tiles' order: the alphabet's, as a player of its language sorts
+    // words (Polish ą right after a, Spanish ñ after n). A lexicon's codes follow it, unless
+    // one was made by hand otherwise.
+    std::fill(std::begin(ranks_), std::end(ranks_), static_cast<unsigned char>(255));
+    const std::vector<TzqTile>& tiles = alphabet_.Tiles();
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        ranks_[static_cast<unsigned char>(tiles[place].code)] = static_cast<unsigned char>(place);
+        inCodeOrder_ = inCodeOrder_ && (place == 0 || tiles[place - 1].code < tiles[place].code);
+    }
     if (plain_)
         return;
     for (int code = 0; code < 256; ++code) {
@@ -36,14 +44,6 @@ TzqWordLetters::TzqWordLetters(TzqAlphabet alphabet)
         oneUnit_ = oneUnit_ && sizes_[code] == 1;
         units_[code] = texts_[code].empty() ? u'\0' : texts_[code].front();
     }
-    std::vector<int> codes(256);
-    for (int code = 0; code < 256; ++code)
-        codes[static_cast<std::size_t>(code)] = code;
-    std::stable_sort(codes.begin(), codes.end(), [this](int a, int b) {
-        return ListLineLess(QStringView(texts_[a]), QStringView(texts_[b]));
-    });
-    for (std::size_t rank = 0; rank < codes.size(); ++rank)
-        ranks_[codes[rank]] = static_cast<unsigned char>(rank);
 }
 
 std::optional<char32_t> TzqWordLetters::Letter(char32_t c) const {

@@ -46,12 +46,11 @@ public:
     std::size_t SpelledSize(std::string_view word) const;
     char16_t* Spell(std::string_view word, char16_t* out) const;
 
-    // Whether words of one length come out of the search in another order than the list's:
-    // their codes do not stand as their letters.
-    bool NeedsOrder() const noexcept { return !plain_; }
-    // The place of a code's text in the list's order: words of one length ordered tile by tile
-    // by it stand in the list's order, unless a tile's text begins with another's (Spanish "c"
-    // and "ch"), where the list box sorts what it finds out of order.
+    // Whether words of one length come out of the search in another order than the list's,
+    // which is the order of the alphabet's tiles: the lexicon's codes do not follow it.
+    bool NeedsOrder() const noexcept { return !inCodeOrder_; }
+    // The place of a code's tile in the alphabet's order; after them all for a code of no
+    // tile. Words of one length ordered tile by tile by it stand in the list's order.
     unsigned char Rank(char code) const noexcept {
         return ranks_[static_cast<unsigned char>(code)];
     }
@@ -65,5 +64,6 @@ private:
     std::u16string texts_[256];        // unless plain_
     unsigned char sizes_[256] = {};    // of texts_, in UTF-16 units
     char16_t units_[256] = {};         // of texts_, where oneUnit_
-    unsigned char ranks_[256] = {};    // of the codes' texts in the list's order; unless plain_
+    bool inCodeOrder_ = true;          // the tiles' codes rise in the alphabet's order
+    unsigned char ranks_[256];         // of the codes' tiles in the alphabet's order
 };

@@ -164,7 +164,7 @@ TListBox::~TListBox() = default;
 
 void TListBox::SetLines(TListLines lines) {
     // Callers mostly hand over lines in order already; checking is one pass, sorting many.
-    if (!lines.IsSorted())
+    if (sorted_ && !lines.IsSorted())
         lines.Sort();
     linesAsStrings_.reset();
     model_->SwapLines(lines);

@@ -1,4 +1,5 @@
-// A list of text lines kept in a fixed order that does not depend on the locale.
+// A list of text lines kept in a fixed order that does not depend on the locale, or in the
+// order its owner gives them.
 #pragma once
 
 #include "widgets/ListLines.h"
@@ -10,10 +11,10 @@
 
 class TListLinesModel;
 
-// A one-column list of text lines, one selectable at a time, always sorted by ListLineLess.
-// Lines are handed over whole: SetLines checks their order in one pass (sorting them only
-// when they are not in order already) and gives them to the model in one step, which keeps
-// fills of tens of thousands of lines fast; the model makes a line's text only when the
+// A one-column list of text lines, one selectable at a time, sorted by ListLineLess unless
+// told otherwise. Lines are handed over whole: SetLines checks their order in one pass
+// (sorting them only when they are not in order already) and gives them to the model in one step,
+// which keeps fills of tens of thousands of lines fast; the model makes a line's text only when the
 // view asks for that line. Tab characters in a line align on tab stops every TabStopUnits
 // dialog units of the list's font (a dialog unit is a quarter of the font's average
 // character width). With SetIntegralGeometry the list's height shrinks to show a whole
@@ -26,6 +27,11 @@ public:
 
     explicit TListBox(QWidget* parent = nullptr);
     ~TListBox() override;
+
+    // Whether the list keeps its lines in ListLineLess order, as it does from the start, or
+    // shows them in the order they are given. A change applies from the next lines set.
+    void SetSorted(bool sorted) noexcept { sorted_ = sorted; }
+    bool Sorted() const noexcept { return sorted_; }
 
     void SetLines(TListLines lines);
     void SetLines(const QStringList& lines);
@@ -47,4 +53,5 @@ private:
     TListLinesModel* model_;
     mutable std::optional<QStringList> linesAsStrings_;
     TListLines spareLines_;
+    bool sorted_ = true;
 };

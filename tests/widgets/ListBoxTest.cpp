@@ -182,6 +182,12 @@ void TListBoxTest::setLinesSortsAndReplacesTheContent() {
     QCOMPARE(box.Count(), 0);
     QCOMPARE(box.model()->rowCount(), 0);
     QCOMPARE(box.Lines(), QStringList());
+
+    // Unsorted, the lines stay in the order given.
+    box.SetSorted(false);
+    box.SetLines({" 2\tzą", " 2\tab", QStringLiteral(" 2\tąz")});
+    QCOMPARE(box.Lines(), QStringList({" 2\tzą", " 2\tab", QStringLiteral(" 2\tąz")}));
+    QCOMPARE(ModelLines(box), box.Lines());
 }
 
 void TListBoxTest::setLinesSortsWhereverALineIsOutOfPlace_data() {

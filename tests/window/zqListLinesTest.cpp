@@ -75,18 +75,28 @@ private slots:
         TListLines made(QStringList{"left from before"});
         RackLines(Words({"aop", "dp", "np", "dadp", "a"}), 2, u'\t', spanish, made);
         QCOMPARE(made.ToStringList(), (QStringList{" 2\tcho", " 2\tno", " 3\taño", " 4\tchacho"}));
-        // Found in the order of their codes (ñ before o), listed in the list's order.
+        // The alphabet's order, which the codes follow: ñ before o, as Spanish sorts.
         RackLines(Words({"ap", "op", "pa", "pp"}), 2, u'\t', spanish, made);
-        QVERIFY(made.IsSorted());
-        QCOMPARE(made.Count(), 4);
-        // Words that share their first tiles differ in order only further on.
-        RackLines(Words({"aaop", "aapo", "aopa", "aopp", "apoa", "apop", "oaap", "paoo", "papa"}),
-                  2, u'\t', spanish, made);
-        QCOMPARE(made.ToStringList(),
-                 (QStringList{" 4\taaoñ", " 4\taaño", " 4\taoña", " 4\taoño", " 4\tañoa",
-                              " 4\tañoo", " 4\toaoa", " 4\toaññ", " 4\tñaao"}));
+        QCOMPARE(made.ToStringList(), (QStringList{" 2\tao", " 2\tño", " 2\toa", " 2\too"}));
         PatternLines(Words({"dadp", "np"}), spanish, made);
         QCOMPARE(made.ToStringList(), (QStringList{"chacho", "no"}));
+    }
+
+    // A lexicon made by hand with codes against its alphabet's order finds its words in
+    // another order than the list's; words sharing their first tiles differ only further on.
+    void wordsFoundOutOfTheAlphabetsOrder_areListedInIt() {
+        std::string fault;
+        const auto alphabet =
+            TzqAlphabet::Make("xx", {{'c', "a", 1}, {'b', "b", 1}, {'a', "c", 1}}, {}, fault);
+        QVERIFY(alphabet);
+        const TzqWordLetters letters(*alphabet);
+        const TStringList found = Words({"aab", "abc", "bca", "cab", "cba", "cc"});
+        TListLines made;
+        RackLines(found, 2, u'\t', letters, made);
+        QCOMPARE(made.ToStringList(),
+                 (QStringList{" 2\taa", " 3\tabc", " 3\tacb", " 3\tbac", " 3\tcba", " 3\tccb"}));
+        PatternLines(Words({"aab", "abc", "bca", "cab", "cba"}), letters, made);
+        QCOMPARE(made.ToStringList(), (QStringList{"abc", "acb", "bac", "cba", "ccb"}));
     }
 };
 
