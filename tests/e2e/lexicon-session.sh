@@ -3,7 +3,9 @@
 # Spanish lexicons made with glyphory-lexc from Debian's word lists and installed for the user,
 # chosen from the system menu with the keyboard, "niño" typed with real key events (ntilde) and
 # an accented letter with a dead key, the list read through the accessible tree, the choice
-# kept for the next start, and a second start with --lexicon that switches the running window.
+# kept for the next start, a second start with --lexicon that switches the running window, a
+# second user's choice kept apart from the first's, and the time from a keystroke to the
+# repainted list on the Polish list.
 # Screenshots go to BUILD_DIR/e2e/lexicon-*.png.
 #
 # Usage: tests/e2e/lexicon-session.sh [BUILD_DIR]
@@ -126,6 +128,85 @@ type_keys n i ntilde o
 rows=$(list_rows)
 grep -qF "tniño'" <<<"$rows" || e2e_fail "the running window did not switch to Spanish"
 (( $(visible_windows "$main_title") == 1 )) || e2e_fail "a second window opened"
+e2e_step_end
+
+e2e_step_start "a second user's choice is their own"
+# Another user on the same display, with a home of their own: their start opens a window of
+# their own on the default list, and their choice changes nothing of the first user's.
+second_as=()
+if (($(id -u) == 0)); then
+    id glyphory-e2e-second >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+            glyphory-e2e-second || e2e_fail "cannot make the user glyphory-e2e-second"
+    second_as=(setpriv "--reuid=$(id -u glyphory-e2e-second)" \
+        "--regid=$(id -g glyphory-e2e-second)" --clear-groups)
+fi
+second_home="$work/second-home"
+mkdir -p "$second_home/runtime" "$work/shared"
+cp "$XDG_DATA_HOME/glyphory/lexicons/fr.lex" "$work/shared/fr.lex"
+chmod 755 "$work/shared"
+chmod 644 "$work/shared/fr.lex"
+chmod 700 "$second_home/runtime"
+((${#second_as[@]} == 0)) || chown -R glyphory-e2e-second: "$second_home"
+second_env=(HOME="$second_home" XDG_RUNTIME_DIR="$second_home/runtime"
+    XDG_CONFIG_HOME="$second_home/config" XDG_DATA_HOME="$second_home/data")
+(cd "$work" && exec "${second_as[@]}" env "${second_env[@]}" PATH="$prefix/bin:$PATH" \
+    glyphory --lexicon "$work/shared/fr.lex" >"$work/glyphory-second-user.log" 2>&1) &
+programs+=("$!")
+wait_for 60 eval '(( $(visible_windows "$main_title") == 2 ))' ||
+    e2e_fail "the second user's start opened no window of their own: $(cat "$work/glyphory-second-user.log")"
+wait_for 10 eval '[[ -f $second_home/config/glyphory/lexicon ]]' ||
+    e2e_fail "the second user's choice was not kept"
+[[ $(cat "$second_home/config/glyphory/lexicon") == "$work/shared/fr.lex" ]] ||
+    e2e_fail "the second user kept '$(cat "$second_home/config/glyphory/lexicon")'"
+[[ $(chosen) == "$XDG_DATA_HOME/glyphory/lexicons/es.lex" ]] ||
+    e2e_fail "the second user's choice changed the first user's: '$(chosen)'"
+stop "${programs[-1]}"
+wait_for 10 eval '(( $(visible_windows "$main_title") == 1 ))' ||
+    e2e_fail "the second user's window did not close"
+# The first user's window, under the other until now, still searches Spanish.
+xdotool windowactivate --sync "$window"
+type_keys n i ntilde o
+rows=$(list_rows)
+grep -qF "tniño'" <<<"$rows" || e2e_fail "the first user's window left Spanish"
+e2e_step_end
+
+e2e_step_start "the time from a keystroke to the repainted list (Polish, 25-tile rack)"
+# Measured at the X server, not judged, as under openbox with the default list: the 25th tile
+# of a rack of the Polish list, a list of four million words.
+latency="$build_dir/bin/glyphory-e2e-latency"
+if [[ -x $latency && -f /usr/share/dict/polish ]]; then
+    "$prefix/bin/glyphory-lexc" --language pl -o "$XDG_DATA_HOME/glyphory/lexicons/pl.lex" \
+        /usr/share/dict/polish >"$work/lexc.log" 2>&1 ||
+        e2e_fail "glyphory-lexc --language pl: $(cat "$work/lexc.log")"
+    (cd "$work" && PATH="$prefix/bin:$PATH" timeout 60 glyphory --lexicon pl) ||
+        e2e_fail "glyphory --lexicon pl failed"
+    wait_for 30 eval '[[ $(chosen) == "$XDG_DATA_HOME/glyphory/lexicons/pl.lex" ]]' ||
+        e2e_fail "the Polish lexicon was not chosen: '$(chosen)'"
+    rack='aaeiioozyrrsstwnkcłąęóśż'
+    # xdotool types a letter that the keyboard map lacks by mapping a spare key to it for the
+    # moment, and now and then one is lost: typed again until the box holds the whole rack.
+    for _ in 1 2 3; do
+        # shellcheck disable=SC2046
+        click_at $(edit_box)
+        # shellcheck disable=SC2046 # thirty separate keys
+        xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
+        xdotool type --delay 120 "$rack"
+        sleep 2
+        grep -qF "holds '$rack'" <<<"$(list_rows)" && break
+    done
+    grep -qF "holds '$rack'" <<<"$(list_rows)" ||
+        e2e_fail "the Polish rack was not typed: $(grep -F holds <<<"$(list_rows)")"
+    screenshot "$shots/lexicon-polish.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    # shellcheck disable=SC2046
+    if "$latency" d $(list_region) 15 >"$work/latency.txt"; then
+        e2e_log "keystroke to repainted list (Polish): $(tr '\n' ' ' <"$work/latency.txt")"
+    else
+        e2e_log "note: the list did not change on the 25th tile; no figure"
+    fi
+else
+    e2e_log "note: no $latency or no Polish word list; no figure"
+fi
 stop "$window_pid"
 e2e_step_end
 
