@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The word lists of other languages under openbox on Xvfb, used as a person would: French and
 # Spanish lexicons made with glyphory-lexc from Debian's word lists and installed for the user,
-# chosen from the system menu with the keyboard, "niño" typed with real key events (ntilde) and
-# an accented letter with a dead key, the list read through the accessible tree, the choice
-# kept for the next start, a second start with --lexicon that switches the running window, a
+# chosen from the system menu with the keyboard, "niño" typed with real key events (ntilde, and
+# with Compose) and an accented letter with a dead key, the list read through the accessible
+# tree, the choice kept for the next start, a second start with --lexicon that switches the running window, a
 # second user's choice kept apart from the first's, and the time from a keystroke to the
 # repainted list on the Polish list.
 # Screenshots go to BUILD_DIR/e2e/lexicon-*.png.
@@ -124,7 +124,8 @@ second_start=$(cd "$work" && PATH="$prefix/bin:$PATH" timeout 20 glyphory --lexi
     e2e_fail "the second start failed: $second_start"
 wait_for 10 eval '[[ $(chosen) == "$XDG_DATA_HOME/glyphory/lexicons/es.lex" ]]' ||
     e2e_fail "the second start did not keep Spanish: '$(chosen)'"
-type_keys n i ntilde o
+# ñ composed this time: Compose, ~, n.
+type_keys n i Multi_key asciitilde n o
 rows=$(list_rows)
 grep -qF "tniño'" <<<"$rows" || e2e_fail "the running window did not switch to Spanish"
 (( $(visible_windows "$main_title") == 1 )) || e2e_fail "a second window opened"
