@@ -29,6 +29,9 @@ packages=(
     # through its fake-input protocol, whose description the session's Wayland client is built
     # from.
     kwin-wayland breeze plasma-wayland-protocols
+    # ... and under GNOME Shell (headless), driven through its own D-Bus services from Python
+    # (GObject introspection), a second start launched from a GTK 3 window as a dock does.
+    gnome-shell python3-gi gir1.2-gtk-3.0
     # A second start brings the window forward with the launcher's token: Qt's platform
     # interface (private headers) for its Wayland connection, the Wayland client library and
     # the xdg-activation protocol; on X11 the window manager's messages through xcb. The

@@ -69,17 +69,6 @@ e2e_step_start "first start: no title bar of KWin's, the logo, then the list"
 convert "$logo" -resize 250x250! "$work/logo.png"
 start first "$prefix"
 first=$started
-# How far the client area is from the logo (0 the same, 1 nothing alike).
-from_logo() {
-    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
-        +repage "$work/now.png"
-    picture_distance "$work/now.png" "$work/logo.png"
-}
-logo_shown() {
-    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
-}
-logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 60 view_geometry "$main_title" || e2e_fail "no window"
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"

@@ -164,6 +164,20 @@ picture_distance() {
     compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
+# How far the client area of the window at X, Y (WIDTH x HEIGHT) is from the logo, made into
+# $work/logo.png before the start (0 the same, 1 nothing alike); the window as it was looked at
+# is in $work/window.png.
+from_logo() {
+    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
+        +repage "$work/now.png"
+    picture_distance "$work/now.png" "$work/logo.png"
+}
+logo_shown() {
+    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
+}
+logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
+
 # Ends the program $1 and waits for it.
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 

@@ -66,17 +66,6 @@ extents=$(frame_extents "$window")
 desktop_file=$(xprop -id "$window" _KDE_NET_WM_DESKTOP_FILE)
 [[ $desktop_file == '_KDE_NET_WM_DESKTOP_FILE(UTF8_STRING) = "example.brimvale.Glyphory"' ]] ||
     e2e_fail "the window's desktop file property: $desktop_file"
-# How far the client area is from the logo (0 the same, 1 nothing alike).
-from_logo() {
-    screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
-        +repage "$work/now.png"
-    picture_distance "$work/now.png" "$work/logo.png"
-}
-logo_shown() {
-    awk "BEGIN { exit !($(from_logo) < 0.15) }" && cp "$work/window.png" "$shots/$SESSION-logo.png"
-}
-logo_gone() { awk "BEGIN { exit !($(from_logo) > 0.3) }"; }
 wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
 e2e_step_end

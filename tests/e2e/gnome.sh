@@ -1,0 +1,166 @@
+# shellcheck shell=bash
+# GNOME helpers of the end-to-end sessions (sourced after lib.sh): gnome-shell headless on
+# Wayland as an unprivileged user, and a person at it through gnome-remote.py (real keys and
+# pointer through Mutter's remote desktop, screenshots, the window list).
+#
+# gnome-shell wants a system bus and, where /run/systemd/seats exists, systemd's: it runs in a
+# mount namespace of its own with empty /run/systemd and /run/dbus and a system bus of its
+# own, so that the machine is left as it is.
+
+GNOME_USER=glyphory-gnome
+
+# Runs a command as the session's user with the session's environment.
+as_gnome_user() {
+    "${E2E_AS[@]}" env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        XDG_CONFIG_HOME="$HOME/.config" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
+        DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-}" GSETTINGS_BACKEND=keyfile "$@"
+}
+
+# Starts gnome-shell with one 1280 x 800 virtual monitor and exports what its clients need
+# (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS). Returns 1 with the reason in $gnome_missing
+# where it cannot start here.
+gnome_start_shell() {
+    local user_id group_id tool
+    for tool in gnome-shell unshare setpriv dbus-run-session; do
+        command -v "$tool" >/dev/null || { gnome_missing="no $tool installed" && return 1; }
+    done
+    (($(id -u) == 0)) || { gnome_missing="the session runs as root, to make its user" && return 1; }
+    id "$GNOME_USER" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+            "$GNOME_USER" || e2e_fail "cannot make the user $GNOME_USER"
+    user_id=$(id -u "$GNOME_USER") group_id=$(id -g "$GNOME_USER")
+    # setpriv runs the program in its own place, so that its process id is the program's.
+    E2E_AS=(setpriv "--reuid=$user_id" "--regid=$group_id" --clear-groups)
+    export HOME="$work/gnome-home" XDG_RUNTIME_DIR="$work/gnome-runtime"
+    mkdir -p "$HOME/.config/glib-2.0/settings" "$XDG_RUNTIME_DIR" "$work/gnome-shots"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # The shell's settings from a file rather than dconf: no banners (the one saying that the
+    # screen cannot be locked would come and go over the windows), no animations, no hot
+    # corner under the pointer's moves.
+    cat >"$HOME/.config/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/interface]
+enable-animations=false
+enable-hot-corners=false
+
+[org/gnome/desktop/notifications]
+show-banners=false
+SETTINGS
+    chown -R "$GNOME_USER": "$HOME" "$XDG_RUNTIME_DIR" "$work/gnome-shots"
+    cat >"$work/gnome-namespace.sh" <<NAMESPACE
+mount -t tmpfs tmpfs /run/systemd && mount -t tmpfs tmpfs /run/dbus || exit 1
+dbus-daemon --system --fork --print-pid=1 >"$work/gnome-system-bus.pid" || exit 1
+exec ${E2E_AS[*]} env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    XDG_CONFIG_HOME="$HOME/.config" GSETTINGS_BACKEND=keyfile \
+    dbus-run-session -- sh -c 'echo "\$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus-address"
+        echo \$\$ >"$XDG_RUNTIME_DIR/shell.pid"
+        exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800'
+NAMESPACE
+    (exec unshare -m --propagation private bash "$work/gnome-namespace.sh" \
+        >"$work/gnome-shell.log" 2>&1) &
+    gnome_namespace=$!
+    # The shell ends its session's services when it ends; the system bus is ours to end, and
+    # whatever of the session's user outlived them goes too.
+    E2E_CLEANUP+=("gnome_stop_shell")
+    local ready="test -S $XDG_RUNTIME_DIR/wayland-0 -a -s $XDG_RUNTIME_DIR/bus-address"
+    if ! wait_for 60 eval "$ready && running $gnome_namespace"; then
+        gnome_missing="$(running "$gnome_namespace" && echo "no Wayland socket in 60 s" ||
+            echo "it ended"): $(grep -v '^ *$' "$work/gnome-shell.log" | tail -n 3 | tr '\n' ' ')"
+        return 1
+    fi
+    export WAYLAND_DISPLAY=wayland-0
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$XDG_RUNTIME_DIR/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+    gnome_start_person || e2e_fail "no remote desktop on the shell: $(cat "$work/gnome-remote.log")"
+    # The shell opens on its overview once started up: the person leaves it for the desktop.
+    wait_for 20 overview_shown || e2e_fail "the shell did not show its overview"
+    gnome_do key Escape || e2e_fail "Escape did not reach the shell"
+    wait_for 5 overview_gone || e2e_fail "Escape did not leave the overview"
+}
+
+gnome_stop_shell() {
+    local pid
+    [[ -n ${gnome_person:-} ]] && exec {gnome_in}>&- {gnome_out}<&- && stop "$gnome_person"
+    pid=$(cat "$XDG_RUNTIME_DIR/shell.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
+    wait_for 10 ended "$gnome_namespace"
+    pid=$(cat "$work/gnome-system-bus.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
+    wait_for 10 gnome_user_gone
+    for pid in $(gnome_user_processes); do
+        echo "$SESSION: ended what outlived the shell: $(ps -o cmd= -p "$pid")"
+        kill -KILL "$pid" 2>/dev/null
+    done
+}
+
+# The processes of the session's user, those that ended and wait for their parent aside.
+gnome_user_processes() { ps -u "$GNOME_USER" -o pid=,stat= | awk '$2 !~ /^Z/ { print $1 }'; }
+gnome_user_gone() { [[ -z $(gnome_user_processes) ]]; }
+
+# The person at the shell: gnome-remote.py, fed one command a line through a pipe, answering
+# each with a line through another.
+gnome_start_person() {
+    local answer
+    install -m 755 "$(dirname "${BASH_SOURCE[0]}")/gnome-remote.py" "$work/"
+    mkfifo -m 666 "$work/gnome-in" "$work/gnome-out"
+    (exec "${E2E_AS[@]}" env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+        /usr/bin/python3 "$work/gnome-remote.py" <"$work/gnome-in" >"$work/gnome-out" \
+        2>"$work/gnome-remote.log") &
+    gnome_person=$!
+    # A person gone makes the next command fail, rather than end the session by SIGPIPE.
+    trap '' PIPE
+    exec {gnome_in}>"$work/gnome-in" {gnome_out}<"$work/gnome-out"
+    read -r -t 70 answer <&"$gnome_out" && [[ $answer == "ok ready" ]]
+}
+
+# Sends a command to the person (gnome-remote.py) and prints its answer's result; fails with
+# its error.
+gnome_do() {
+    local answer
+    echo "$*" >&"$gnome_in"
+    read -r -t 30 answer <&"$gnome_out" || { echo "no answer to $1" >&2 && return 1; }
+    [[ $answer == ok* ]] || { echo "$answer" >&2 && return 1; }
+    answer=${answer#ok}
+    [[ -z $answer ]] || echo "${answer# }"
+}
+
+overview_shown() { [[ $(gnome_do overview) == true ]]; }
+overview_gone() { [[ $(gnome_do overview) == false ]]; }
+
+# The windows whose title matches the regular expression $1, one a line:
+# "id focused width height".
+windows_named() {
+    gnome_do windows | python3 -c '
+import json, re, sys
+pattern = re.compile(sys.argv[1])
+for window in json.load(sys.stdin):
+    if pattern.search(window["title"]) and not window["hidden"]:
+        print(window["id"], str(window["focus"]).lower(), window["width"], window["height"])
+' "$1"
+}
+window_named() { windows_named "$1" | head -n 1 | grep .; }
+no_window_named() { ! windows_named "$1" | grep -q .; }
+window_focused() { windows_named "$1" | grep -q ' true '; }
+
+# Clicks at (x, y) of the screen, $3 times (1).
+click_at() { gnome_do click "$1" "$2" "${3:-1}"; }
+# The shell writes the picture as the session's user, into a folder of that user's.
+screenshot() {
+    local file="$work/gnome-shots/shot.png"
+    rm -f "$file"
+    if (($# == 5)); then
+        gnome_do shot "$file" "$2" "$3" "$4" "$5"
+    else
+        gnome_do shot "$file"
+    fi && cp "$file" "$1"
+}
+
+# Sets X, Y, WIDTH, HEIGHT to the box of what is painted over the empty desktop
+# ($work/desktop.png, taken before), the top bar (its clock) left out.
+painted_box() {
+    local box
+    screenshot "$work/screen.png" || return 1
+    box=$(convert "$work/desktop.png" "$work/screen.png" -crop 1280x760+0+40 +repage \
+        -compose difference -composite -colorspace Gray -threshold 4% -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    WIDTH=${BASH_REMATCH[1]} HEIGHT=${BASH_REMATCH[2]}
+    X=${BASH_REMATCH[3]} Y=$((BASH_REMATCH[4] + 40))
+    ((WIDTH > 1 && HEIGHT > 1))
+}
