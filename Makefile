@@ -58,7 +58,7 @@ PACKAGE_DIR ?= build-package
 package: deps
 	bash scripts/build-package.sh $(PACKAGE_DIR)
 
-# The installed program used as a person would, under openbox (X11), sway and GNOME (Wayland).
+# The installed program used as a person would, under openbox (X11), sway, KDE Plasma and GNOME (Wayland).
 e2e: deps
 	$(call configure_and_build,$(BUILD_DIR),$(DEFAULT_OPTIONS))
 	bash tests/e2e/desktop-session.sh $(BUILD_DIR)
