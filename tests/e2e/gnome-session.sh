@@ -4,7 +4,9 @@
 # alone with no title bar of the shell's and drawn active, the logo then the list, a rack typed
 # into the list, its accessible tree through the session's accessibility bus, a second start
 # from a launcher's click that brings the covered window forward with the launcher's token,
-# and closing. Where gnome-shell cannot start here, the session says why and is skipped.
+# Spanish and French lexicons chosen from the system menu with niño and été typed on a Spanish
+# keyboard (its ñ key, a dead acute), and closing. Where gnome-shell cannot start here, the
+# session says why and is skipped.
 # Screenshots go to BUILD_DIR/e2e/gnome-*.png.
 #
 # Usage: tests/e2e/gnome-session.sh [BUILD_DIR]   (run as root, it makes a user for the shell)
@@ -25,6 +27,17 @@ gnome_start_shell || e2e_skip "gnome-shell did not start: $gnome_missing"
 # The empty desktop, which what the windows paint is told from.
 sleep 1
 screenshot "$work/desktop.png" || e2e_fail "the shell took no screenshot: $(cat "$work/gnome-remote.log")"
+e2e_step_end
+
+e2e_step_start "Spanish and French lexicons for the user, made from Debian's word lists"
+lexicons="$HOME/.local/share/glyphory/lexicons"
+mkdir -p "$lexicons"
+for language in es:spanish fr:french; do
+    "$prefix/bin/glyphory-lexc" --language "${language%%:*}" -o "$lexicons/${language%%:*}.lex" \
+        "/usr/share/dict/${language#*:}" >"$work/lexc.log" 2>&1 ||
+        e2e_fail "glyphory-lexc --language ${language%%:*}: $(cat "$work/lexc.log")"
+done
+chown -R "$GNOME_USER": "$HOME/.local"
 e2e_step_end
 
 # The shell's session bus carries the accessibility bus as a desktop's does.
@@ -152,6 +165,44 @@ else
     e2e_log "note: the launcher did not start (no GTK 3 for Python?): $(tail -n 3 "$launcher_log")"
 fi
 stop "${programs[-1]}"
+e2e_step_end
+
+e2e_step_start "Spanish and French from the system menu: niño and été typed on a Spanish keyboard"
+chosen() { cat "$HOME/.config/glyphory/lexicon" 2>/dev/null; }
+# Chooses the word list at position $1 (0 the default, then the installed ones by name) of the
+# system menu's submenu, which opens on its first entry; F10 opens the menu.
+choose_word_list() {
+    # shellcheck disable=SC2046
+    gnome_do key F10 w $(printf 'Down %.0s' $(seq "$1")) Return
+    sleep 1
+}
+# Empties the edit box as a person would and types the keys after it.
+type_keys() {
+    # shellcheck disable=SC2046
+    click_at $(edit_box)
+    # shellcheck disable=SC2046
+    gnome_do key End $(printf 'BackSpace %.0s' $(seq 30)) "$@"
+    sleep 1
+}
+# The rows of the list as the accessible tree prints them: list item ' 4\tniño'.
+list_rows() {
+    check_accessible_tree "$first" >/dev/null 2>&1 || true
+    cat "$shots/$SESSION-accessible-tree.txt"
+}
+choose_word_list 1
+[[ $(chosen) == "$lexicons/es.lex" ]] || e2e_fail "the Spanish lexicon was not chosen: '$(chosen)'"
+type_keys n i ntilde o
+screenshot "$shots/gnome-spanish.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+rows=$(list_rows)
+grep -qF "holds 'niño'" <<<"$rows" || e2e_fail "the ñ key did not type ñ: $(grep -F holds <<<"$rows")"
+grep -qF "tniño'" <<<"$rows" || e2e_fail "the list holds no niño: $(grep 'list item' <<<"$rows" | head)"
+choose_word_list 2
+[[ $(chosen) == "$lexicons/fr.lex" ]] || e2e_fail "the French lexicon was not chosen: '$(chosen)'"
+type_keys dead_acute e t dead_acute e
+screenshot "$shots/gnome-french.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+rows=$(list_rows)
+grep -qF "holds 'été'" <<<"$rows" || e2e_fail "the dead key did not type é: $(grep -F holds <<<"$rows")"
+grep -qF "tete'" <<<"$rows" || e2e_fail "the list holds no ete: $(grep 'list item' <<<"$rows" | head)"
 e2e_step_end
 
 e2e_step_start "the close button ends the program"

@@ -36,8 +36,12 @@ gnome_start_shell() {
     chmod 700 "$XDG_RUNTIME_DIR"
     # The shell's settings from a file rather than dconf: no banners (the one saying that the
     # screen cannot be locked would come and go over the windows), no animations, no hot
-    # corner under the pointer's moves.
+    # corner under the pointer's moves, and a Spanish keyboard, which has a key for ñ and a
+    # dead acute (the shell's keys are those of its keyboard: it sends no other letters).
     cat >"$HOME/.config/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/input-sources]
+sources=[('xkb', 'es')]
+
 [org/gnome/desktop/interface]
 enable-animations=false
 enable-hot-corners=false
