@@ -173,10 +173,9 @@ grep -qF "tniño'" <<<"$rows" || e2e_fail "the first user's window left Spanish"
 e2e_step_end
 
 e2e_step_start "the time from a keystroke to the repainted list (Polish, 25-tile rack)"
-# Measured at the X server, not judged, as under openbox with the default list: the 25th tile
-# of a rack of the Polish list, a list of four million words.
-latency="$build_dir/bin/glyphory-e2e-latency"
-if [[ -x $latency && -f /usr/share/dict/polish ]]; then
+# Measured as under openbox with the default list: the 25th tile of a rack of the Polish list,
+# a list of four million words.
+if [[ -f /usr/share/dict/polish ]]; then
     "$prefix/bin/glyphory-lexc" --language pl -o "$XDG_DATA_HOME/glyphory/lexicons/pl.lex" \
         /usr/share/dict/polish >"$work/lexc.log" 2>&1 ||
         e2e_fail "glyphory-lexc --language pl: $(cat "$work/lexc.log")"
@@ -199,14 +198,9 @@ if [[ -x $latency && -f /usr/share/dict/polish ]]; then
     grep -qF "holds '$rack'" <<<"$(list_rows)" ||
         e2e_fail "the Polish rack was not typed: $(grep -F holds <<<"$(list_rows)")"
     screenshot "$shots/lexicon-polish.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-    # shellcheck disable=SC2046
-    if "$latency" d $(list_region) 15 >"$work/latency.txt"; then
-        e2e_log "keystroke to repainted list (Polish): $(tr '\n' ' ' <"$work/latency.txt")"
-    else
-        e2e_log "note: the list did not change on the 25th tile; no figure"
-    fi
+    log_keystroke_latency d 15 "keystroke to repainted list (Polish)"
 else
-    e2e_log "note: no $latency or no Polish word list; no figure"
+    e2e_log "note: no Polish word list; no figure"
 fi
 stop "$window_pid"
 e2e_step_end

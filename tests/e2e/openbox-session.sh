@@ -100,25 +100,14 @@ click_at $(picture_button)
 e2e_step_end
 
 e2e_step_start "the time from a keystroke to the repainted list (25-letter rack)"
-# Measured at the X server, not judged: the 25th letter of the rack sent through XTest, then
-# the list's pixels read until they change.
-latency="$build_dir/bin/glyphory-e2e-latency"
-if [[ -x $latency ]]; then
-    # shellcheck disable=SC2046
-    click_at $(edit_box)
-    # shellcheck disable=SC2046 # thirty separate keys
-    xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
-    xdotool type --delay 20 'aaeeeiioonnrrttsslldcupg'
-    sleep 1
-    # shellcheck disable=SC2046
-    if "$latency" h $(list_region) 10 >"$work/latency.txt"; then
-        e2e_log "keystroke to repainted list: $(tr '\n' ' ' <"$work/latency.txt")"
-    else
-        e2e_log "note: the list did not change on the 25th letter; no figure"
-    fi
-else
-    e2e_log "note: no $latency (Xlib's XTest was missing at build); no figure"
-fi
+# The 25th letter of the rack sent through XTest, then the list's pixels read until they change.
+# shellcheck disable=SC2046
+click_at $(edit_box)
+# shellcheck disable=SC2046 # thirty separate keys
+xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
+xdotool type --delay 20 'aaeeeiioonnrrttsslldcupg'
+sleep 1
+log_keystroke_latency h 10 "keystroke to repainted list"
 e2e_step_end
 
 e2e_step_start "a second start brings the covered window forward"

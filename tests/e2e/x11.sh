@@ -58,3 +58,18 @@ screenshot() {
 
 # The frame extents and size hints of $1 as xprop shows them, for a failure's message.
 describe_window() { xprop -id "$1" _NET_FRAME_EXTENTS WM_NORMAL_HINTS _MOTIF_WM_HINTS | tr '\n\t' '  '; }
+
+# Logs the time, measured at the X server, from the key $1 (an X key name) that the focused
+# window takes to its repainted list, over $2 rounds, as the figure named $3: a measure, not
+# a check.
+log_keystroke_latency() {
+    local latency="$build_dir/bin/glyphory-e2e-latency"
+    # shellcheck disable=SC2046 # the region's four numbers
+    if [[ ! -x $latency ]]; then
+        e2e_log "note: no $latency (Xlib's XTest was missing at build); no figure"
+    elif "$latency" "$1" $(list_region) "$2" >"$work/latency.txt"; then
+        e2e_log "$3: $(tr '\n' ' ' <"$work/latency.txt")"
+    else
+        e2e_log "note: the list did not change on the key $1; no $3"
+    fi
+}
