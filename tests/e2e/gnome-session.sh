@@ -73,9 +73,20 @@ skin_size="$((250 + 2 * frame))x$((250 + title_height + 2 * frame))"
 convert "$logo" -resize 250x250! "$work/logo.png"
 start first "$prefix" "${a11y_env[@]}"
 first=$started
-wait_for 60 window_named "$main_title" || e2e_fail "no window"
-wait_for 5 painted_box || e2e_fail "nothing painted for the window"
-wait_for 3 logo_shown || e2e_fail "the window did not open on the logo (distance $(from_logo))"
+# The logo is up for three seconds from the window's first frame, and the shell may take a
+# second for a screenshot on a busy machine: the first screenshot that shows the window shows
+# the logo, and the window is named after.
+first_painted() {
+    painted_box && convert "$work/screen.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/window.png"
+}
+opened_on_logo() {
+    awk "BEGIN { exit !($(logo_distance "$work/window.png") < 0.15) }" &&
+        cp "$work/window.png" "$shots/$SESSION-logo.png"
+}
+wait_for 60 first_painted || e2e_fail "nothing painted for the window"
+opened_on_logo || wait_for 3 logo_shown ||
+    e2e_fail "the window did not open on the logo (distance $(logo_distance "$work/window.png"))"
+wait_for 10 window_named "$main_title" || e2e_fail "no window named '$main_title'"
 wait_for 6 logo_gone || e2e_fail "the logo did not give way to the list"
 read -r _ _ shell_width shell_height <<<"$(window_named "$main_title")"
 painted_box

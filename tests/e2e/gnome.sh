@@ -3,9 +3,10 @@
 # Wayland as an unprivileged user, and a person at it through gnome-remote.py (real keys and
 # pointer through Mutter's remote desktop, screenshots, the window list).
 #
-# gnome-shell wants a system bus and, where /run/systemd/seats exists, systemd's: it runs in a
-# mount namespace of its own with empty /run/systemd and /run/dbus and a system bus of its
-# own, so that the machine is left as it is.
+# gnome-shell wants a system bus, and it asks systemd and logind for its session where
+# /run/systemd/seats exists, which fails without them: it gets a system bus of its own and, on
+# a machine with that folder, runs in a mount namespace of its own with empty /run/systemd and
+# /run/dbus, so that the machine is left as it is.
 
 GNOME_USER=glyphory-gnome
 
@@ -21,7 +22,7 @@ as_gnome_user() {
 # where it cannot start here.
 gnome_start_shell() {
     local user_id group_id tool
-    for tool in gnome-shell unshare setpriv dbus-run-session; do
+    for tool in gnome-shell setpriv dbus-run-session; do
         command -v "$tool" >/dev/null || { gnome_missing="no $tool installed" && return 1; }
     done
     (($(id -u) == 0)) || { gnome_missing="the session runs as root, to make its user" && return 1; }
@@ -50,24 +51,32 @@ enable-hot-corners=false
 show-banners=false
 SETTINGS
     chown -R "$GNOME_USER": "$HOME" "$XDG_RUNTIME_DIR" "$work/gnome-shots"
-    cat >"$work/gnome-namespace.sh" <<NAMESPACE
-mount -t tmpfs tmpfs /run/systemd && mount -t tmpfs tmpfs /run/dbus || exit 1
-dbus-daemon --system --fork --print-pid=1 >"$work/gnome-system-bus.pid" || exit 1
+    local namespace=() hide=false system_bus="unix:path=$work/gnome-system-bus"
+    if [[ -e /run/systemd/seats ]]; then
+        command -v unshare >/dev/null || { gnome_missing="no unshare installed" && return 1; }
+        namespace=(unshare -m --propagation private) hide=true
+    fi
+    cat >"$work/gnome-shell.sh" <<SHELL
+if $hide; then
+    mount -t tmpfs tmpfs /run/systemd || exit 1
+    ! [ -d /run/dbus ] || mount -t tmpfs tmpfs /run/dbus || exit 1
+fi
+dbus-daemon --system --fork --nopidfile --print-pid=1 --address="$system_bus" \
+    >"$work/gnome-system-bus.pid" || exit 1
 exec ${E2E_AS[*]} env HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    XDG_CONFIG_HOME="$HOME/.config" GSETTINGS_BACKEND=keyfile \
+    XDG_CONFIG_HOME="$HOME/.config" GSETTINGS_BACKEND=keyfile DBUS_SYSTEM_BUS_ADDRESS="$system_bus" \
     dbus-run-session -- sh -c 'echo "\$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus-address"
         echo \$\$ >"$XDG_RUNTIME_DIR/shell.pid"
         exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800'
-NAMESPACE
-    (exec unshare -m --propagation private bash "$work/gnome-namespace.sh" \
-        >"$work/gnome-shell.log" 2>&1) &
-    gnome_namespace=$!
+SHELL
+    (exec "${namespace[@]}" bash "$work/gnome-shell.sh" >"$work/gnome-shell.log" 2>&1) &
+    gnome_run=$!
     # The shell ends its session's services when it ends; the system bus is ours to end, and
     # whatever of the session's user outlived them goes too.
     E2E_CLEANUP+=("gnome_stop_shell")
-    local ready="test -S $XDG_RUNTIME_DIR/wayland-0 -a -s $XDG_RUNTIME_DIR/bus-address"
-    if ! wait_for 60 eval "$ready && running $gnome_namespace"; then
-        gnome_missing="$(running "$gnome_namespace" && echo "no Wayland socket in 60 s" ||
+    wait_for 60 gnome_shell_up_or_ended
+    if ended "$gnome_run" || ! gnome_shell_up; then
+        gnome_missing="$(running "$gnome_run" && echo "no Wayland socket in 60 s" ||
             echo "it ended"): $(grep -v '^ *$' "$work/gnome-shell.log" | tail -n 3 | tr '\n' ' ')"
         return 1
     fi
@@ -81,11 +90,14 @@ NAMESPACE
     wait_for 5 overview_gone || e2e_fail "Escape did not leave the overview"
 }
 
+gnome_shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 && -s $XDG_RUNTIME_DIR/bus-address ]]; }
+gnome_shell_up_or_ended() { gnome_shell_up || ended "$gnome_run"; }
+
 gnome_stop_shell() {
     local pid
     [[ -n ${gnome_person:-} ]] && exec {gnome_in}>&- {gnome_out}<&- && stop "$gnome_person"
     pid=$(cat "$XDG_RUNTIME_DIR/shell.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
-    wait_for 10 ended "$gnome_namespace"
+    wait_for 10 ended "$gnome_run"
     pid=$(cat "$work/gnome-system-bus.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
     wait_for 10 gnome_user_gone
     for pid in $(gnome_user_processes); do

@@ -169,7 +169,11 @@ picture_distance() {
 # is in $work/window.png.
 from_logo() {
     screenshot "$work/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-    convert "$work/window.png" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
+    logo_distance "$work/window.png"
+}
+# How far the client area of the picture $1 of the window is from the logo.
+logo_distance() {
+    convert "$1" -crop "250x250+$(((WIDTH - 250) / 2))+$((HEIGHT - 250 - (WIDTH - 250) / 2))" \
         +repage "$work/now.png"
     picture_distance "$work/now.png" "$work/logo.png"
 }
