@@ -44,6 +44,8 @@ packages=(
     # accessibility bus and its registry (AT-SPI), on a session bus of its own, walked with
     # Debian's Python bindings.
     at-spi2-core dbus python3-pyatspi
+    # ... and hears what the screen reader Orca says of it (its debug log; nothing is spoken).
+    orca
     # The Debian package and its checks.
     lintian desktop-file-utils
     # ... built with debhelper (debian/), and its icon rendered from its SVG drawing by

@@ -4,8 +4,9 @@
 # typed into the list, a second start that brings a covered or minimized window forward, help
 # in a window of its own, closing, idle connections held on the guard's socket, a missing help
 # file, a start after a crash, a start with no private folder for the guard, the program's own
-# options without a display, the window's desktop-file property and its accessible tree read
-# through AT-SPI. Screenshots (and the tree) go to BUILD_DIR/e2e/openbox-*.
+# options without a display, the window's desktop-file property, its accessible tree read
+# through AT-SPI and what the screen reader Orca says of it. Screenshots (the tree, Orca's
+# speech) go to BUILD_DIR/e2e/openbox-*.
 #
 # Usage: tests/e2e/openbox-session.sh [BUILD_DIR]
 SESSION=openbox
@@ -14,6 +15,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib.sh"
 # shellcheck source=tests/e2e/x11.sh
 source "$here/x11.sh"
+# shellcheck source=tests/e2e/orca-speech.sh
+source "$here/orca-speech.sh"
 
 e2e_setup "${1:-build}"
 x11_start_display
@@ -265,6 +268,21 @@ xdotool key --clearmodifiers End $(printf 'BackSpace %.0s' $(seq 30))
 xdotool type --delay 40 'stainer'
 sleep 0.5
 check_accessible_tree "$accessible_pid"
+e2e_step_end
+
+e2e_step_start "a screen reader speaks the list's rows (Orca)"
+# The same window, its edit box focused and holding the rack: the list shows the words of two
+# letters up to seven, a row as "length<Tab>word".
+if orca_start; then
+    orca_says_after 'Help.*button' xdotool key --clearmodifiers Tab
+    orca_says_after 'Words found' xdotool key --clearmodifiers Tab
+    orca_says_after $'^ *2\t[aeinrst]{2}\\.?$' xdotool key --clearmodifiers Down
+    orca_says_after $'^ *7\t[aeinrst]{7}\\.?$' xdotool key --clearmodifiers End
+    # shellcheck disable=SC2046
+    orca_says_after 'Rack or pattern' click_at $(edit_box)
+    orca_stop "$shots/$SESSION-orca-speech.txt"
+    e2e_log "Orca's speech: $(grep -c . "$shots/$SESSION-orca-speech.txt") utterances, in $shots/$SESSION-orca-speech.txt"
+fi
 stop "$accessible_pid"
 e2e_step_end
 
