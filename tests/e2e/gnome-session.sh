@@ -117,23 +117,8 @@ click_at $(edit_box)
 # shellcheck disable=SC2046 # thirty separate keys
 gnome_do key End $(printf 'BackSpace %.0s' $(seq 30))
 gnome_do type stainer
-sleep 0.5
-# Up to the seven-letter words, which read more surely than two letters.
-# shellcheck disable=SC2046
-click_at $(step_up_button) 5
-sleep 0.5
-# shellcheck disable=SC2046
-screenshot "$work/list.png" $(list_region)
-text=$(read_picture "$work/list.png")
-list_reads_rack stainer 7 "$text" || e2e_fail "the list does not read the rack's words: $text"
-e2e_log "the list reads: $text"
-screenshot "$shots/gnome-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
-sleep 0.5
-screenshot "$shots/gnome-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
+list_reads_rack_words stainer
+list_and_picture_shots
 e2e_step_end
 
 e2e_step_start "the accessible tree, as a screen reader reads it (AT-SPI)"

@@ -72,7 +72,7 @@ SHELL
     (exec "${namespace[@]}" bash "$work/gnome-shell.sh" >"$work/gnome-shell.log" 2>&1) &
     gnome_run=$!
     # The shell ends its session's services when it ends; the system bus is ours to end, and
-    # whatever of the session's user outlived them goes too.
+    # whatever of the session outlived them goes too.
     E2E_CLEANUP+=("gnome_stop_shell")
     wait_for 60 gnome_shell_up_or_ended
     if ended "$gnome_run" || ! gnome_shell_up; then
@@ -99,16 +99,24 @@ gnome_stop_shell() {
     pid=$(cat "$XDG_RUNTIME_DIR/shell.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
     wait_for 10 ended "$gnome_run"
     pid=$(cat "$work/gnome-system-bus.pid" 2>/dev/null) && kill "$pid" 2>/dev/null
-    wait_for 10 gnome_user_gone
-    for pid in $(gnome_user_processes); do
+    wait_for 10 gnome_session_gone
+    for pid in $(gnome_session_processes); do
         echo "$SESSION: ended what outlived the shell: $(ps -o cmd= -p "$pid")"
         kill -KILL "$pid" 2>/dev/null
     done
 }
 
-# The processes of the session's user, those that ended and wait for their parent aside.
-gnome_user_processes() { ps -u "$GNOME_USER" -o pid=,stat= | awk '$2 !~ /^Z/ { print $1 }'; }
-gnome_user_gone() { [[ -z $(gnome_user_processes) ]]; }
+# The processes of this session (another may run beside it as the same user): those of its
+# user whose environment names its runtime folder, those that ended and wait for their parent
+# aside.
+gnome_session_processes() {
+    local pid
+    for pid in $(ps -u "$GNOME_USER" -o pid=,stat= | awk '$2 !~ /^Z/ { print $1 }'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+            grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "$pid"
+    done
+}
+gnome_session_gone() { [[ -z $(gnome_session_processes) ]]; }
 
 # The person at the shell: gnome-remote.py, fed one command a line through a pipe, answering
 # each with a line through another.

@@ -84,34 +84,19 @@ grep -q 'get_toplevel_decoration' "$work/glyphory-first.log" &&
     e2e_fail "the window asked for a server-side decoration: $(grep -m1 toplevel_decoration "$work/glyphory-first.log")"
 e2e_step_end
 
-# Empties the edit box as a person would (the key filter drops Ctrl+A), types the rack $1 and
-# steps up to the words of its length, which read more surely than two letters; the list
-# must then read the rack's words.
+# Empties the edit box as a person would (the key filter drops Ctrl+A), types the rack $1; the
+# list must then read the rack's words.
 type_rack() {
     # shellcheck disable=SC2046
     click_at $(edit_box)
     # shellcheck disable=SC2046 # thirty separate keys, then the rack's letters
     press_keys End $(printf 'BackSpace %.0s' $(seq 30)) $(grep -o . <<<"$1")
-    sleep 0.5
-    # shellcheck disable=SC2046
-    click_at $(step_up_button) $((${#1} - 2))
-    sleep 0.5
-    # shellcheck disable=SC2046
-    screenshot "$work/list.png" $(list_region)
-    text=$(read_picture "$work/list.png")
-    list_reads_rack "$1" "${#1}" "$text" || e2e_fail "the list does not read the rack's words: $text"
-    e2e_log "the list reads: $text"
+    list_reads_rack_words "$1"
 }
 
 e2e_step_start "a rack typed into the edit box fills the list"
 type_rack stainer
-screenshot "$shots/kde-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
-sleep 0.5
-screenshot "$shots/kde-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
+list_and_picture_shots
 e2e_step_end
 
 e2e_step_start "a second start with a launcher's token brings the covered window forward"

@@ -159,6 +159,31 @@ list_reads_rack() {
     ((found >= 3))
 }
 
+# With the rack $1 in the edit box of the window at X, Y: steps up to the words of its length,
+# which read more surely than two letters, and reads them off the list.
+list_reads_rack_words() {
+    sleep 0.5
+    # shellcheck disable=SC2046
+    click_at $(step_up_button) $((${#1} - 2))
+    sleep 0.5
+    # shellcheck disable=SC2046
+    screenshot "$work/list.png" $(list_region)
+    text=$(read_picture "$work/list.png")
+    list_reads_rack "$1" "${#1}" "$text" || e2e_fail "the list does not read the rack's words: $text"
+    e2e_log "the list reads: $text"
+}
+
+# The window at X, Y with its list, then with its picture: $SESSION-list.png and -promo.png.
+list_and_picture_shots() {
+    screenshot "$shots/$SESSION-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    # shellcheck disable=SC2046
+    click_at $(picture_button)
+    sleep 0.5
+    screenshot "$shots/$SESSION-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    # shellcheck disable=SC2046
+    click_at $(picture_button)
+}
+
 # How far apart two pictures of the same size are: ImageMagick's RMSE, 0 (same) to 1.
 picture_distance() {
     compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'

@@ -64,23 +64,8 @@ click_at $(edit_box)
 # goes as a user would remove it.
 # shellcheck disable=SC2046 # thirty separate arguments
 as_user wtype -s 300 -k End $(printf -- '-k BackSpace %.0s' $(seq 30)) -d 40 stainer
-sleep 0.5
-# Up to the seven-letter words, which read more surely than two letters.
-# shellcheck disable=SC2046
-click_at $(step_up_button) 5
-sleep 0.5
-# shellcheck disable=SC2046
-screenshot "$work/list.png" $(list_region)
-text=$(read_picture "$work/list.png")
-list_reads_rack stainer 7 "$text" || e2e_fail "the list does not read the rack's words: $text"
-e2e_log "the list reads: $text"
-screenshot "$shots/wayland-list.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
-sleep 0.5
-screenshot "$shots/wayland-promo.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-# shellcheck disable=SC2046
-click_at $(picture_button)
+list_reads_rack_words stainer
+list_and_picture_shots
 e2e_step_end
 
 e2e_step_start "a second start with a launcher's token brings the covered window forward"

@@ -44,8 +44,8 @@ top_window() {
         xargs printf '%d\n'
 }
 
-# Clicks at (x, y) of the screen.
-click_at() { xdotool mousemove "$1" "$2" click 1; }
+# Clicks at (x, y) of the screen, $3 times (1).
+click_at() { xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 200 1; }
 
 # The whole screen, or the region X Y W H of it.
 screenshot() {
