@@ -3,10 +3,10 @@
 # would with real keys and pointer: the error box of a start without a lexicon, the window
 # alone with no title bar of the shell's and drawn active, the logo then the list, a rack typed
 # into the list, its accessible tree through the session's accessibility bus, a second start
-# from a launcher's click that brings the covered window forward with the launcher's token,
-# Spanish and French lexicons chosen from the system menu with niño and été typed on a Spanish
-# keyboard (its ñ key, a dead acute), and closing. Where gnome-shell cannot start here, the
-# session says why and is skipped.
+# from a launcher's click that brings the covered or minimized window forward with the
+# launcher's token, Spanish and French lexicons chosen from the system menu with niño and été
+# typed on a Spanish keyboard (its ñ key, a dead acute), help in a window of its own, and
+# closing. Where gnome-shell cannot start here, the session says why and is skipped.
 # Screenshots go to BUILD_DIR/e2e/gnome-*.png.
 #
 # Usage: tests/e2e/gnome-session.sh [BUILD_DIR]   (run as root, it makes a user for the shell)
@@ -125,7 +125,7 @@ e2e_step_start "the accessible tree, as a screen reader reads it (AT-SPI)"
 check_accessible_tree "$first"
 e2e_step_end
 
-e2e_step_start "a second start from a launcher's click brings the covered window forward"
+e2e_step_start "a start from a launcher's click brings the covered, then the minimized, window forward"
 screenshot "$work/uncovered.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 # What the user sees of the window is the window again.
 uncovered() {
@@ -141,22 +141,36 @@ install -m 755 "$here/gnome-launcher.py" "$work/"
     "$work/gnome-launcher.py" "$(echo "$prefix"/share/applications/*.desktop)" \
     >"$launcher_log" 2>&1) &
 programs+=("$!")
-if wait_for 20 grep -q '^shown' "$launcher_log"; then
-    main_unfocused() { window_focused Launcher && ! window_focused "$main_title"; }
-    wait_for 5 main_unfocused || e2e_fail "the launcher did not take the focus"
-    uncovered && e2e_fail "the launcher does not cover the window"
+# The launcher's button fills its window: a click on it makes a start, the $1th, which must
+# end well after handing the running window the launcher's token, and the window must be the
+# one focused and on top.
+start_from_launcher() {
+    local token
+    launcher_ended() { (($(grep -c '^ended' "$launcher_log") >= $1)); }
     click_at 640 400
-    wait_for 15 grep -q '^ended' "$launcher_log" || e2e_fail "the second start did not end"
-    grep -q '^ended 0' "$launcher_log" || e2e_fail "the second start: $(cat "$launcher_log")"
-    token=$(sed -n 's/^launched //p' "$launcher_log")
+    wait_for 15 launcher_ended "$1" || e2e_fail "the start from the launcher did not end"
+    [[ $(grep '^ended' "$launcher_log" | tail -n 1) == "ended 0" ]] ||
+        e2e_fail "the start from the launcher: $(cat "$launcher_log")"
+    token=$(sed -n 's/^launched //p' "$launcher_log" | tail -n 1)
     [[ -n $token ]] || e2e_fail "the launcher handed over no token"
     (($(windows_named "$main_title" | wc -l) == 1)) || e2e_fail "two windows"
     wait_for 5 window_focused "$main_title" || e2e_fail "the first window did not get the focus"
     wait_for 3 uncovered || e2e_fail "the window did not come to the top"
     grep -q "xdg_activation_v1@[0-9]*.activate(\"$token\"" "$work/glyphory-first.log" ||
         e2e_fail "the first instance did not activate its window with the launcher's token"
-    screenshot "$shots/gnome-forward.png"
     running "$first" || e2e_fail "the first instance ended"
+}
+if wait_for 20 grep -q '^shown' "$launcher_log"; then
+    main_unfocused() { window_focused Launcher && ! window_focused "$main_title"; }
+    wait_for 5 main_unfocused || e2e_fail "the launcher did not take the focus"
+    uncovered && e2e_fail "the launcher does not cover the window"
+    start_from_launcher 1
+    screenshot "$shots/gnome-forward.png"
+    # Minimized with its skin's button, then restored from the launcher.
+    # shellcheck disable=SC2046
+    click_at $(minimize_button)
+    wait_for 5 window_minimized "$main_title" || e2e_fail "the minimize button did not minimize"
+    start_from_launcher 2
 else
     e2e_log "note: the launcher did not start (no GTK 3 for Python?): $(tail -n 3 "$launcher_log")"
 fi
@@ -201,11 +215,24 @@ grep -qF "holds 'été'" <<<"$rows" || e2e_fail "the dead key did not type é: $
 grep -qF "tete'" <<<"$rows" || e2e_fail "the list holds no ete: $(grep 'list item' <<<"$rows" | head)"
 e2e_step_end
 
-e2e_step_start "the close button ends the program"
+e2e_step_start "Help opens a window of its own, on the screen, which closing the program closes"
+# shellcheck disable=SC2046
+click_at $(help_button)
+wait_for 10 window_named "Glyphory Help" || e2e_fail "no help window"
+sleep 0.5
+screenshot "$shots/gnome-help.png"
+read -r _ _ help_width help_height <<<"$(window_named "Glyphory Help")"
+((help_width <= 1280 && help_height <= 800)) ||
+    e2e_fail "the help window is larger than the screen: ${help_width}x$help_height"
+# The help window may cover the program's window: the user brings that forward by its title
+# bar first.
+click_at $((X + 60)) $((Y + 10))
+wait_for 5 window_focused "$main_title" || e2e_fail "a click on the title bar did not focus the window"
 # shellcheck disable=SC2046
 click_at $(close_button)
 wait_for 10 ended "$first" || e2e_fail "the program did not end"
 wait_for 5 no_window_named "$main_title" || e2e_fail "the window outlived the program"
+wait_for 5 no_window_named "Glyphory Help" || e2e_fail "the help window outlived the program"
 e2e_step_end
 
 e2e_finish

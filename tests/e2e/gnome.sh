@@ -148,20 +148,21 @@ gnome_do() {
 overview_shown() { [[ $(gnome_do overview) == true ]]; }
 overview_gone() { [[ $(gnome_do overview) == false ]]; }
 
-# The windows whose title matches the regular expression $1, one a line:
-# "id focused width height".
+# The shown windows whose title matches the regular expression $1 (the hidden, minimized, ones
+# with $2 "hidden"), one a line: "id focused width height".
 windows_named() {
     gnome_do windows | python3 -c '
 import json, re, sys
 pattern = re.compile(sys.argv[1])
 for window in json.load(sys.stdin):
-    if pattern.search(window["title"]) and not window["hidden"]:
+    if pattern.search(window["title"]) and window["hidden"] == (sys.argv[2] == "hidden"):
         print(window["id"], str(window["focus"]).lower(), window["width"], window["height"])
-' "$1"
+' "$1" "${2:-shown}"
 }
 window_named() { windows_named "$1" | head -n 1 | grep .; }
-no_window_named() { ! windows_named "$1" | grep -q .; }
+no_window_named() { ! windows_named "$1" | grep -q . && ! windows_named "$1" hidden | grep -q .; }
 window_focused() { windows_named "$1" | grep -q ' true '; }
+window_minimized() { windows_named "$1" hidden | grep -q .; }
 
 # Clicks at (x, y) of the screen, $3 times (1).
 click_at() { gnome_do click "$1" "$2" "${3:-1}"; }

@@ -318,6 +318,7 @@ logo="$(dirname "${BASH_SOURCE[0]}")/../../resources/pictures/logo.jpg"
 edit_box() { echo "$((X + WIDTH / 2)) $((Y + HEIGHT - 60))"; }
 help_button() { echo "$((X + WIDTH - 50)) $((Y + HEIGHT - 22))"; }
 close_button() { echo "$((X + WIDTH - 15)) $((Y + 12))"; }
+minimize_button() { echo "$((X + WIDTH - 33)) $((Y + 12))"; }
 step_up_button() { echo "$((X + WIDTH / 2 + 27)) $((Y + HEIGHT - 23))"; }
 picture_button() { echo "$((X + WIDTH - 51)) $((Y + 12))"; }
 list_region() { echo "$((X + (WIDTH - 250) / 2 + 8)) $((Y + HEIGHT - 250 + 4)) 234 150"; }
