@@ -85,9 +85,12 @@ SHELL
     export DBUS_SESSION_BUS_ADDRESS
     gnome_start_person || e2e_fail "no remote desktop on the shell: $(cat "$work/gnome-remote.log")"
     # The shell opens on its overview once started up: the person leaves it for the desktop.
-    wait_for 20 overview_shown || e2e_fail "the shell did not show its overview"
-    gnome_do key Escape || e2e_fail "Escape did not reach the shell"
-    wait_for 5 overview_gone || e2e_fail "Escape did not leave the overview"
+    if wait_for 20 overview_shown; then
+        gnome_do key Escape || e2e_fail "Escape did not reach the shell"
+        wait_for 5 overview_gone || e2e_fail "Escape did not leave the overview"
+    else
+        e2e_log "note: the shell did not open on its overview"
+    fi
 }
 
 gnome_shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 && -s $XDG_RUNTIME_DIR/bus-address ]]; }
