@@ -1,6 +1,7 @@
 #include "zqAccessibility.h"
 
 #include "widgets/AccessibleControl.h"
+#include "widgets/AccessibleLineEdit.h"
 #include "widgets/ListBox.h"
 #include "widgets/SpeedButton.h"
 #include "zqGlyphory.h"
@@ -15,6 +16,10 @@ void DescribeWindow(TfrmGlyphory& form) {
 
 void DescribeNumberBox(QWidget* box) {
     SetAccessibleRole(box, QAccessible::Client);
+}
+
+void DescribeEditBox(QLineEdit* box) {
+    SetAccessibleLineEdit(box);
 }
 
 void DescribeControls(TfrmGlyphory& form) {

@@ -1,6 +1,7 @@
 // What a screen reader is told of the window's controls: their names, roles and actions.
 #pragma once
 
+class QLineEdit;
 class QWidget;
 class TfrmGlyphory;
 
@@ -13,6 +14,10 @@ void DescribeWindow(TfrmGlyphory& form);
 // The box drawn around the number: decoration, of no role a reader would name (a plain frame
 // reads as a window of its own). Runs right after the box is made.
 void DescribeNumberBox(QWidget* box);
+
+// The edit box: its text read whole and its words up to the last without freezing the
+// program. Runs right after the box is made.
+void DescribeEditBox(QLineEdit* box);
 
 // Names the window's controls: the step buttons (push buttons of their own), the edit box and
 // the list; "No. Characters" labels the number it stands beside. Nothing of the window's look

@@ -147,6 +147,7 @@ void TfrmGlyphory::CreateControls() {
     lbWordsFound->SetIntegralGeometry(6, 6, 238, 166);
 
     edAnagram = new QLineEdit(QString::fromLatin1(InitialText), this);
+    DescribeEditBox(edAnagram);
     edAnagram->setGeometry(6, 182, 238, 26);
     edAnagram->setFont(ArialFont(16));
     SetColours(edAnagram, Qt::white, Qt::black);

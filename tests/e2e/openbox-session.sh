@@ -262,6 +262,14 @@ if orca_start; then
     orca_says_after $'^ *7\t[aeinrst]{7}\\.?$' xdotool key --clearmodifiers End
     # shellcheck disable=SC2046
     orca_says_after 'Rack or pattern' click_at $(edit_box)
+    # All of the rack, to its last letter.
+    orca_also_said '^stainer\.?$' "reading the edit box"
+    # Word by word to the end of the text, where the reader asks for the word at the caret.
+    # Control is held until Orca has heard the caret move, which it then takes for a move by
+    # word rather than by letter.
+    next_word() { xdotool key Home keydown Control_L key Right sleep 0.5 keyup Control_L; }
+    orca_says_after '^stainer$' next_word
+    orca_says_after 'Help.*button' xdotool key --clearmodifiers Tab
     orca_stop "$shots/$SESSION-orca-speech.txt"
     e2e_log "Orca's speech: $(grep -c . "$shots/$SESSION-orca-speech.txt") utterances, in $shots/$SESSION-orca-speech.txt"
 fi

@@ -30,11 +30,15 @@ orca_start() {
         e2e_fail "Orca did not start: $(tail -n 5 "$orca_log" 2>/dev/null)"
 }
 
-# Ends Orca, then script(1), which waits for it; what Orca said goes to $1 when given.
+# Ends Orca, then script(1), which waits for it (Orca killed, when it does not end, before
+# script(1), whose child it is); what Orca said goes to $1 when given.
 orca_stop() {
     local reader
-    reader=$(pgrep -P "$orca_pid") && kill "$reader" 2>/dev/null
-    wait_for 5 ended "$orca_pid" || kill -KILL "$reader" "$orca_pid" 2>/dev/null
+    if reader=$(pgrep -P "$orca_pid"); then
+        kill "$reader" 2>/dev/null
+        wait_for 5 ended "$orca_pid" || kill -KILL "$reader" 2>/dev/null
+    fi
+    wait_for 5 ended "$orca_pid" || kill -KILL "$orca_pid" 2>/dev/null
     wait "$orca_pid" 2>/dev/null || true
     [[ -z ${1:-} ]] || orca_said_since 0 >"$1"
 }
@@ -48,11 +52,18 @@ orca_said_since() {
 # Runs the command after $1 (a key press, a click) and waits up to 5 s for Orca to say
 # something that the extended regular expression $1 matches; fails with what it said instead.
 orca_says_after() {
-    local expected=$1 mark
+    local expected=$1
     shift
-    mark=$(wc -l <"$orca_log")
+    orca_mark=$(wc -l <"$orca_log")
     "$@"
-    said() { orca_said_since "$mark" | grep -Eq "$expected"; }
-    wait_for 5 said ||
-        e2e_fail "after $*, Orca did not say /$expected/ but: $(orca_said_since "$mark" | paste -sd '|')"
+    orca_also_said "$expected" "after $*"
+}
+
+# Waits up to 5 s for Orca to have said, since the last orca_says_after's command, something
+# that the extended regular expression $1 matches; fails with what it said instead, saying
+# when ($2).
+orca_also_said() {
+    said() { orca_said_since "$orca_mark" | grep -Eq "$1"; }
+    wait_for 5 said "$1" ||
+        e2e_fail "${2:-then}, Orca did not say /$1/ but: $(orca_said_since "$orca_mark" | paste -sd '|')"
 }

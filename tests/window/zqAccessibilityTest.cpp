@@ -212,6 +212,25 @@ private slots:
         QCOMPARE(row->text(QAccessible::Name), QStringLiteral(" 3\tate"));
     }
 
+    // A reader puts the text together from its runs of attributes and asks for the word at
+    // the caret, which typing leaves at the end.
+    void theEditBoxReadsItsTextWholeUpToTheLastWord() {
+        Type("tea");
+        QAccessibleTextInterface* text = Of(form->edAnagram)->textInterface();
+        QVERIFY(text != nullptr);
+        int start = -1;
+        int end = -1;
+        text->attributes(1, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 3));
+        for (auto boundary : {QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+            QCOMPARE(text->textAtOffset(3, boundary, &start, &end), QStringLiteral("tea"));
+            QCOMPARE(std::pair(start, end), std::pair(0, 3));
+        }
+        QCOMPARE(text->textAtOffset(1, QAccessible::CharBoundary, &start, &end),
+                 QStringLiteral("e"));
+        QCOMPARE(text->cursorPosition(), 3);
+    }
+
     void thePictureButtonShowsThePicture() {
         QVERIFY(!form->pnPicture->isVisible());
         for (TTitleButton* button : TitleButtons())
