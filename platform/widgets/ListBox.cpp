@@ -1,6 +1,7 @@
 #include "widgets/ListBox.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -161,6 +162,24 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new TListLinesMo
 }
 
 TListBox::~TListBox() = default;
+
+void TListBox::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // The view tells a reader of its current line (which it makes the first line, if there
+    // was none) while it takes the focus, before the widget tells of taking it: the reader
+    // ends on the list as a whole and never says the line the arrow keys move from. Told once
+    // more after that, the reader says the line.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(currentIndex().row());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
+}
 
 void TListBox::SetLines(TListLines lines) {
     // Callers mostly hand over lines in order already; checking is one pass, sorting many.

@@ -18,7 +18,8 @@ class TListLinesModel;
 // view asks for that line. Tab characters in a line align on tab stops every TabStopUnits
 // dialog units of the list's font (a dialog unit is a quarter of the font's average
 // character width). With SetIntegralGeometry the list's height shrinks to show a whole
-// number of lines.
+// number of lines. A screen reader is told of the current line whenever the list takes the
+// focus.
 class TListBox : public QListView {
     Q_OBJECT
 
@@ -48,6 +49,9 @@ public:
     // The pixel distance between tab stops for the current font.
     qreal TabStopDistance() const;
     int LineHeight() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     TListLinesModel* model_;

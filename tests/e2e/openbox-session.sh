@@ -257,7 +257,9 @@ e2e_step_start "a screen reader speaks the list's rows (Orca)"
 # letters up to seven, a row as "length<Tab>word".
 if orca_start; then
     orca_says_after 'Help.*button' xdotool key --clearmodifiers Tab
+    # The list, then the row the arrow keys move from, then the next.
     orca_says_after 'Words found' xdotool key --clearmodifiers Tab
+    orca_also_said $'^ *2\t[aeinrst]{2}\\.?$' "on the list"
     orca_says_after $'^ *2\t[aeinrst]{2}\\.?$' xdotool key --clearmodifiers Down
     orca_says_after $'^ *7\t[aeinrst]{7}\\.?$' xdotool key --clearmodifiers End
     # shellcheck disable=SC2046
