@@ -215,29 +215,15 @@ stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"
-nohelp="$work/nohelp"
-cp -a "$prefix" "$nohelp"
-rm -f "$nohelp/lib/glyphory/Glyphory.chm"
-start nohelp "$nohelp"
-nohelp_pid=$started
-wait_for 60 view_geometry "$main_title" || e2e_fail "no window without a help file"
-sleep 4 # the logo's three seconds
-# shellcheck disable=SC2046
-click_at $(help_button)
-# The program's windows other than its main one.
-others() { windows_named "^(?!${main_title#^})" pid x y width height | awk -v pid="$nohelp_pid" '$1 == pid'; }
-wait_for 10 others || e2e_fail "no message box for the missing help file"
-holds_for 2 others || e2e_fail "the help engine's box closed by itself"
-read -r _ mx my mw mh <<<"$(others | head -n 1)"
-screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
-cp "$work/message.png" "$shots/kde-no-help.png"
-text=$(read_picture "$work/message.png")
-grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
-press_keys Return
-no_others() { ! others | grep -q .; }
-wait_for 5 no_others || e2e_fail "Return did not close the help engine's box"
-running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
-stop "$nohelp_pid"
+main_window_shown() {
+    wait_for 60 view_geometry "$main_title" || return 1
+    sleep 4 # the logo's three seconds
+}
+other_windows() {
+    windows_named "^(?!${main_title#^})" pid x y width height | awk -v pid="$1" '$1 == pid'
+}
+close_box() { press_keys Return; }
+check_missing_help_box
 e2e_step_end
 
 e2e_step_start "the accessible tree, as a screen reader reads it (AT-SPI)"

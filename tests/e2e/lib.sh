@@ -126,6 +126,36 @@ e2e_user() {
     E2E_AS=(setpriv "--reuid=$(id -u "$1")" "--regid=$(id -g "$1")" --clear-groups)
 }
 
+# A missing help file, as each desktop shows it: the program started (the session's start) from
+# a copy of the install without its help file, Help clicked, and the help engine's box, which
+# names the file, stays, and closes on Return, with the program going on. The session gives
+# main_window_shown (waits for the window and its logo, sets X Y WIDTH HEIGHT), other_windows
+# PID (the program's windows but its main one: "id x y width height" a line) and close_box ID
+# (Return to the box). The box's picture goes to $SESSION-no-help.png.
+check_missing_help_box() {
+    local nohelp="$work/nohelp" pid box mx my mw mh text
+    cp -a "$prefix" "$nohelp"
+    rm -f "$nohelp/lib/glyphory/Glyphory.chm"
+    start nohelp "$nohelp"
+    pid=$started
+    main_window_shown || e2e_fail "no window without a help file"
+    # shellcheck disable=SC2046
+    click_at $(help_button)
+    wait_for 10 shows_box "$pid" || e2e_fail "no message box for the missing help file"
+    holds_for 2 shows_box "$pid" || e2e_fail "the help engine's box closed by itself"
+    read -r box mx my mw mh _ <<<"$(other_windows "$pid" | head -n 1)"
+    screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
+    cp "$work/message.png" "$shots/$SESSION-no-help.png"
+    text=$(read_picture "$work/message.png")
+    grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
+    close_box "$box"
+    wait_for 5 shows_no_box "$pid" || e2e_fail "Return did not close the help engine's box"
+    running "$pid" || e2e_fail "the program ended after the missing help file"
+    stop "$pid"
+}
+shows_box() { other_windows "$1" | grep -q .; }
+shows_no_box() { ! shows_box "$1"; }
+
 # Starts the program installed in prefix $2 as the desktop entry runs it, from the work folder,
 # with the environment after it (VAR=value ...), as the session's user (E2E_AS, a command that
 # runs the rest of its line as that user, in its place); its log is glyphory-$1.log, its

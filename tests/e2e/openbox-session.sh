@@ -183,31 +183,20 @@ stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"
-nohelp="$work/nohelp"
-cp -a "$prefix" "$nohelp"
-rm -f "$nohelp/lib/glyphory/Glyphory.chm"
-start nohelp "$nohelp"
-nohelp_pid=$started
-wait_for 60 window_named "$main_title" || e2e_fail "no window without a help file"
-window=$(window_named "$main_title")
-sleep 4 # the logo's three seconds
-window_geometry "$window"
-# shellcheck disable=SC2046
-click_at $(help_button)
-wait_for 10 bash -c "(( \$(xdotool search --onlyvisible --pid $nohelp_pid | wc -l) > 1 ))" ||
-    e2e_fail "no message box for the missing help file"
-message=$(xdotool search --onlyvisible --pid "$nohelp_pid" | grep -vx "$window" | head -n 1)
-holds_for 2 is_viewable "$message" || e2e_fail "the help engine's box closed by itself"
-window_geometry "$message"
-screenshot "$work/message.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-cp "$work/message.png" "$shots/openbox-no-help.png"
-text=$(read_picture "$work/message.png")
-grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
-xdotool windowactivate --sync "$message" key Return
-wait_for 5 is_gone "$message" ||
-    e2e_fail "Return did not close the help engine's box"
-running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
-stop "$nohelp_pid"
+main_window_shown() {
+    wait_for 60 window_named "$main_title" || return 1
+    window=$(window_named "$main_title")
+    sleep 4 # the logo's three seconds
+    window_geometry "$window"
+}
+other_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" | grep -vx "$window"); do
+        window_geometry "$id" && echo "$id $X $Y $WIDTH $HEIGHT"
+    done
+}
+close_box() { xdotool windowactivate --sync "$1" key Return; }
+check_missing_help_box
 e2e_step_end
 
 e2e_step_start "a start after a crash"

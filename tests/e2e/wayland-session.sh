@@ -157,29 +157,16 @@ stop "$held_pid"
 e2e_step_end
 
 e2e_step_start "a missing help file: the help engine says so in a box of its own"
-nohelp="$work/nohelp"
-cp -a "$prefix" "$nohelp"
-rm -f "$nohelp/lib/glyphory/Glyphory.chm"
-start nohelp "$nohelp"
-nohelp_pid=$started
-wait_for 60 view_named "$main_title" || e2e_fail "no window without a help file"
-sleep 4 # the logo's three seconds
-view_geometry "$main_title"
-# shellcheck disable=SC2046
-click_at $(help_button)
-others() { views_named . | grep " $nohelp_pid " | grep -v "^$(view_named "$main_title" | cut -d' ' -f1) "; }
-wait_for 10 others || e2e_fail "no message box for the missing help file"
-holds_for 2 others || e2e_fail "the help engine's box closed by itself"
-read -r _ mx my mw mh _ <<<"$(others | head -n 1)"
-screenshot "$work/message.png" "$mx" "$my" "$mw" "$mh"
-cp "$work/message.png" "$shots/wayland-no-help.png"
-text=$(read_picture "$work/message.png")
-grep -qi 'Glyphory.chm' <<<"$text" || e2e_fail "the box does not name the help file: $text"
-as_user wtype -s 300 -k Return
-no_others() { ! others; }
-wait_for 5 no_others || e2e_fail "Return did not close the help engine's box"
-running "$nohelp_pid" || e2e_fail "the program ended after the missing help file"
-stop "$nohelp_pid"
+main_window_shown() {
+    wait_for 60 view_named "$main_title" || return 1
+    sleep 4 # the logo's three seconds
+    view_geometry "$main_title"
+}
+other_windows() {
+    views_named . | grep " $1 " | grep -v "^$(view_named "$main_title" | cut -d' ' -f1) "
+}
+close_box() { as_user wtype -s 300 -k Return; }
+check_missing_help_box
 e2e_step_end
 
 e2e_finish
