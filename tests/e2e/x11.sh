@@ -2,17 +2,17 @@
 # X11 helpers of the end-to-end sessions (sourced after lib.sh): a display of our own, windows
 # found by title, their frames and place on the screen, real input through XTest (xdotool).
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. The server picks the display itself and
+# writes its number once it listens (-displayfd), so that sessions started side by side never
+# take the same one.
 x11_start_display() {
-    local display
-    for display in $(seq 90 130); do
-        [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] || break
-    done
+    local number="$work/x11-display"
     # -noreset: a server that resets when its last client leaves refuses connections for a
     # moment, and the program could start in that moment.
-    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
     E2E_CLEANUP+=("kill $!")
-    export DISPLAY=":$display"
+    wait_for 10 test -s "$number" || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$number")"
     wait_for 10 xdpyinfo || e2e_fail "Xvfb did not start"
 }
 
