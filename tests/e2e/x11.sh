@@ -12,7 +12,8 @@ x11_start_display() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
     E2E_CLEANUP+=("kill $!")
     wait_for 10 test -s "$number" || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$number")"
+    DISPLAY=":$(head -n 1 "$number")"
+    export DISPLAY
     wait_for 10 xdpyinfo || e2e_fail "Xvfb did not start"
 }
 
