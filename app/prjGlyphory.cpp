@@ -36,9 +36,9 @@ std::optional<TStartLexicon> StartLexicon(int argc, char** argv) {
         ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options || options->lexicon.empty())
         return TStartLexicon{RememberedLexicon(LexiconSetting()), false};
-    const std::optional<std::string> path =
-        LexiconPath(options->lexicon, InstalledLexicons::OfProcess(),
-                    TfrmGlyphory::DefaultAppDir().toStdString() + "OSPD.lex", error);
+    const std::optional<std::string> path = LexiconPath(
+        options->lexicon, InstalledLexicons::OfProcess(),
+        TfrmGlyphory::LexiconFileIn(TfrmGlyphory::DefaultAppDir()).toStdString(), error);
     if (!path) {
         std::fprintf(stderr, "glyphory: %s\n", error.c_str());
         return std::nullopt;

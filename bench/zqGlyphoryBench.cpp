@@ -106,18 +106,25 @@ BENCHMARK_CAPTURE(TextToList, rack25, "aaeeeiioonnrrttsslldcupgh", "haeeeiioonnr
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextToList, rack7, "retains", "nretais")->Unit(benchmark::kMillisecond);
 
-// As TextToList, and on until the list has painted: what the user waits for after a key,
-// the view's layout of every line and the repaint included. The display server's own part
-// is left out (offscreen, the window's pixels go to memory).
-void TextToPaintedList(benchmark::State& state, const char* text, const char* sameLetters) {
-    TShownWindow window;
-    const QString texts[] = {QString::fromLatin1(text), QString::fromLatin1(sameLetters)};
+// Types the two texts in turn into the window of the lexicon file (the default one when
+// empty) until the list has painted.
+void TypeInTurn(benchmark::State& state, const QString& lexicon, const char* text,
+                const char* sameLetters) {
+    TShownWindow window(lexicon);
+    const QString texts[] = {QString::fromUtf8(text), QString::fromUtf8(sameLetters)};
     int next = 0;
     for (auto _ : state) {
         window.Type(texts[next]);
         next ^= 1;
     }
     state.counters["lines"] = window.Lines();
+}
+
+// As TextToList, and on until the list has painted: what the user waits for after a key,
+// the view's layout of every line and the repaint included. The display server's own part
+// is left out (offscreen, the window's pixels go to memory).
+void TextToPaintedList(benchmark::State& state, const char* text, const char* sameLetters) {
+    TypeInTurn(state, QString(), text, sameLetters);
 }
 
 BENCHMARK_CAPTURE(TextToPaintedList, rack25, "aaeeeiioonnrrttsslldcupgh",
@@ -133,14 +140,7 @@ void PolishTextToPaintedList(benchmark::State& state, const char* text, const ch
         state.SkipWithError("GLYPHORY_BENCH_POLISH names no Polish lexicon");
         return;
     }
-    TShownWindow window(lexicon);
-    const QString texts[] = {QString::fromUtf8(text), QString::fromUtf8(sameLetters)};
-    int next = 0;
-    for (auto _ : state) {
-        window.Type(texts[next]);
-        next ^= 1;
-    }
-    state.counters["lines"] = window.Lines();
+    TypeInTurn(state, lexicon, text, sameLetters);
 }
 
 BENCHMARK_CAPTURE(PolishTextToPaintedList, rack25, "aaeiioozyrrsstwnkcłąęóśżd",

@@ -374,8 +374,8 @@ void TfrmGlyphory::WireSearch(const QString& appDir, const QString& lexiconFile)
     FindWords();
 }
 
-QString TfrmGlyphory::DefaultLexiconFile() const {
-    return AppDir + QString::fromLatin1(LexiconName);
+QString TfrmGlyphory::LexiconFileIn(const QString& appDir) {
+    return appDir + QString::fromLatin1(LexiconName);
 }
 
 void TfrmGlyphory::UseLexicon(const QString& file) {
@@ -425,10 +425,10 @@ void TfrmGlyphory::LoadLexicon(const QString& file) {
     tileLimit_.reset();
     letters_ = std::move(letters);
     LexiconFile = file;
-    // A tile may be typed as several characters: the key filter counts the tiles of what is
-    // typed, the tile limit those of what comes in whole.
     // The default lexicon's words sort as text; another's lines come in its alphabet's order.
     lbWordsFound->SetSorted(letters_->IsDefault());
+    // A tile may be typed as several characters: the key filter counts the tiles of what is
+    // typed, the tile limit those of what comes in whole.
     if (letters_->IsDefault()) {
         edAnagram->setMaxLength(MaxTextLength);
     } else {

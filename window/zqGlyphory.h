@@ -108,7 +108,9 @@ public:
     // text in it. A lexicon whose alphabet cannot be read raises and changes nothing.
     void UseLexicon(const QString& file);
     // OSPD.lex in AppDir.
-    QString DefaultLexiconFile() const;
+    QString DefaultLexiconFile() const { return LexiconFileIn(AppDir); }
+    // OSPD.lex in appDir, a folder ending with a separator.
+    static QString LexiconFileIn(const QString& appDir);
     // The user's choice of a word list: searched at once, and remembered for the next start
     // (LexiconSetting) once it has loaded.
     void ChooseLexicon(const QString& file);

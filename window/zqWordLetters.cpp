@@ -61,8 +61,7 @@ ShortString TzqWordLetters::Codes(const QString& text) const {
 }
 
 std::size_t TzqWordLetters::SpelledSize(std::string_view word) const {
-    if (plain_)
-        return word.size();
+    // Also true of a plain alphabet, whose codes are their own characters.
     if (oneUnit_)
         return word.size();
     std::size_t size = 0;

@@ -60,7 +60,7 @@ private:
     bool default_;
     bool plain_;                       // each tile written as its code's own byte
     std::vector<char32_t> characters_; // sorted: those of the tiles' texts and spellings
-    bool oneUnit_ = true;              // each code's text one UTF-16 unit
+    bool oneUnit_ = true;              // each code's text one UTF-16 unit; so where plain_
     std::u16string texts_[256];        // unless plain_
     unsigned char sizes_[256] = {};    // of texts_, in UTF-16 units
     char16_t units_[256] = {};         // of texts_, where oneUnit_
